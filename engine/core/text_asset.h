@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// A text resource: a JSON table, a level file, a settings document.
+struct TextAsset {
+    std::string path;
+    std::string text;
+};
+
+}  // namespace engine

@@ -13,8 +13,11 @@ namespace engine {
 class Texture : public Object {
 public:
     Texture() = default;
-    Texture(int width, int height, std::string name = {})
-        : name(std::move(name)), width(width), height(height), pixels(static_cast<size_t>(width) * height * 4, 0) {}
+    Texture(int pixelWidth, int pixelHeight, std::string textureName = {})
+        : name(std::move(textureName)),
+          width(pixelWidth),
+          height(pixelHeight),
+          pixels(static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight) * 4, 0) {}
 
     std::string name;
     int width = 0;

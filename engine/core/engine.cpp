@@ -8,10 +8,7 @@
 #include "engine/core/engine_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#if __has_include("engine/input/input.h")
 #include "engine/input/input.h"
-#define EPOCH_HAS_INPUT 1
-#endif
 
 namespace engine {
 
@@ -23,6 +20,8 @@ constexpr float kAsyncBuiltProgress = 0.9f;
 Engine::Engine() : routines_(clock_) {
     if (current_ != nullptr) spdlog::error("Engine: a second engine was created; the newest one is current");
     current_ = this;
+    // Each engine starts with an idle pointer; nothing pressed in an earlier run carries over.
+    Input::Reset();
     activeScene_ = std::make_unique<Scene>("Untitled", -1);
     activeScene_->live_ = true;
     persistentScene_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
@@ -127,10 +126,9 @@ void Engine::Frame(float realDeltaSeconds) {
     c.unscaledTime += c.unscaledDeltaTime;
     c.time += c.deltaTime;
 
-#ifdef EPOCH_HAS_INPUT
-    Input::BeginFrame();
-#endif
+    // The platform feeds its events first, so this frame's input state already holds them.
     for (EngineSystem* system : systems_) system->PollInput();
+    Input::BeginFrame();
     RunStarts();
 
     fixedAccumulator_ += c.deltaTime;

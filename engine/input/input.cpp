@@ -1,0 +1,10 @@
+#include "engine/input/input.h"
+
+namespace engine {
+
+InputState& Input::Current() {
+    static InputState builtIn;
+    return current_ != nullptr ? *current_ : builtIn;
+}
+
+}  // namespace engine

@@ -91,6 +91,10 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
         GameObject& root = *activeScene_->roots_[i];
         if (root.activeSelf_) ActivateTree(root);
     }
+    std::vector<Ref<GameObject>> persistent = std::move(wakeWithNextScene_);
+    for (const Ref<GameObject>& object : persistent) {
+        if (GameObject* kept = object.Get(); kept != nullptr && kept->activeInHierarchy()) ActivateTree(*kept);
+    }
     spdlog::debug("Engine: scene '{}' (build index {}) is active", activeScene_->name(), activeScene_->buildIndex());
 }
 
@@ -169,6 +173,7 @@ void Engine::RunFrames(int count, float realDeltaSeconds) {
 void Engine::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    for (EngineSystem* system : systems_) system->OnPause(paused);
     ForEachLiveComponent([paused](Component& component) { component.OnApplicationPause(paused); });
 }
 
@@ -395,11 +400,12 @@ void Engine::DestroyNow(GameObject& object) {
     if (Transform* parent = object.transform_.parent_) {
         owned = parent->DetachChild(object);
     } else if (object.scene_ != nullptr) {
+        // Searched from the back: teardown destroys the last object first, which keeps it linear.
         auto& roots = object.scene_->roots_;
-        auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& root) { return root.get() == &object; });
-        if (it != roots.end()) {
+        auto it = std::find_if(roots.rbegin(), roots.rend(), [&](const auto& root) { return root.get() == &object; });
+        if (it != roots.rend()) {
             owned = std::move(*it);
-            roots.erase(it);
+            roots.erase(std::next(it).base());
         }
     }
     if (!owned) {
@@ -466,11 +472,13 @@ void Engine::MoveToPersistentScene(GameObject& object) {
     roots.erase(it);
     persistentScene_->roots_.push_back(std::move(owned));
     top->transform_.SetSceneRecursive(persistentScene_.get());
+    if (!from->isLive()) wakeWithNextScene_.emplace_back(*top);
 }
 
 // ---- copies of templates ----
 
-GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
+GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, const glm::vec3* position,
+                                const glm::quat* rotation) {
     CloneContext context;
     std::unique_ptr<GameObject> copy = original.CloneTree(context);
     context.Remap();
@@ -482,6 +490,8 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
         result.transform_.SetSceneRecursive(&scene);
         scene.roots_.push_back(std::move(copy));
     }
+    if (position != nullptr) result.transform_.SetPosition(*position);
+    if (rotation != nullptr) result.transform_.SetRotation(*rotation);
     if (result.IsLive() && result.activeInHierarchy()) ActivateTree(result);
     return result;
 }

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/core/frame_clock.h"
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
@@ -79,7 +82,9 @@ public:
     void OnComponentEnabledChanged(Component& component);
     void OnActiveChanged(GameObject& object, bool wasActiveInHierarchy);
     void OnComponentDestroyed(Component& component);
-    GameObject& Instantiate(const GameObject& original, Transform* parent);
+    // With a pose, the copy is placed before it wakes, so its hooks and colliders see it where it belongs.
+    GameObject& Instantiate(const GameObject& original, Transform* parent, const glm::vec3* position = nullptr,
+                            const glm::quat* rotation = nullptr);
     void DestroyLater(Object& object, float delay);
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
@@ -144,6 +149,8 @@ private:
     int pendingLoad_ = -1;
     std::shared_ptr<AsyncLoad> asyncLoad_;
     std::unique_ptr<Scene> asyncScene_;
+    // Objects a scene builder marked to survive loads: they wake with the scene that made them.
+    std::vector<Ref<GameObject>> wakeWithNextScene_;
 
     std::vector<Component*> lists_[4];
     bool listDirty_[4] = {};

@@ -15,6 +15,8 @@ public:
     virtual void Animate(float /*deltaTime*/, float /*unscaledDeltaTime*/) {}
     // After the after-frame hooks.
     virtual void Render() {}
+    // The app went to the background (true) or came back (false).
+    virtual void OnPause(bool /*paused*/) {}
 };
 
 }  // namespace engine

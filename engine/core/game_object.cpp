@@ -107,10 +107,7 @@ GameObject& Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject& Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent) {
-    GameObject& copy = Engine::Current().Instantiate(original, parent);
-    copy.transform().SetPosition(position);
-    copy.transform().SetRotation(rotation);
-    return copy;
+    return Engine::Current().Instantiate(original, parent, &position, &rotation);
 }
 
 void Destroy(GameObject& object, float delay) { Engine::Current().DestroyLater(object, delay); }

@@ -4,19 +4,9 @@
 
 namespace engine {
 
-std::vector<uint32_t>& ObjectSlots::Generations() {
-    static std::vector<uint32_t> generations;
-    return generations;
-}
-
-std::vector<uint32_t>& ObjectSlots::FreeSlots() {
-    static std::vector<uint32_t> freeSlots;
-    return freeSlots;
-}
-
 uint32_t ObjectSlots::Acquire(uint32_t& generation) {
-    auto& generations = Generations();
-    auto& freeSlots = FreeSlots();
+    auto& generations = generations_;
+    auto& freeSlots = freeSlots_;
     if (freeSlots.empty()) {
         // Generation 0 is never handed out, so a default reference never matches a live slot.
         generations.push_back(1);
@@ -30,9 +20,8 @@ uint32_t ObjectSlots::Acquire(uint32_t& generation) {
 }
 
 void ObjectSlots::Release(uint32_t slot) {
-    auto& generations = Generations();
-    if (++generations[slot] == 0) generations[slot] = 1;
-    FreeSlots().push_back(slot);
+    if (++generations_[slot] == 0) generations_[slot] = 1;
+    freeSlots_.push_back(slot);
 }
 
 CloneContext::CloneContext() : previous_(active_) { active_ = this; }

@@ -14,12 +14,13 @@ public:
     static uint32_t Acquire(uint32_t& generation);
     static void Release(uint32_t slot);
     static bool IsAlive(uint32_t slot, uint32_t generation) {
-        return slot < Generations().size() && Generations()[slot] == generation;
+        return slot < generations_.size() && generations_[slot] == generation;
     }
 
 private:
-    static std::vector<uint32_t>& Generations();
-    static std::vector<uint32_t>& FreeSlots();
+    // Inline statics, so that the liveness check of every Ref compiles to two loads and a compare.
+    static inline std::vector<uint32_t> generations_;
+    static inline std::vector<uint32_t> freeSlots_;
 };
 
 // Base of everything the engine can destroy. A copy is a new object with an identity of its own.

@@ -55,10 +55,10 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 std::unique_ptr<GameObject> Transform::DetachChild(GameObject& child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& owned) { return owned.get() == &child; });
-    if (it == children_.end()) return nullptr;
+    auto it = std::find_if(children_.rbegin(), children_.rend(), [&](const auto& owned) { return owned.get() == &child; });
+    if (it == children_.rend()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*it);
-    children_.erase(it);
+    children_.erase(std::next(it).base());
     owned->transform_.parent_ = nullptr;
     return owned;
 }

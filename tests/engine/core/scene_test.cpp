@@ -87,6 +87,21 @@ TEST_F(SceneTest, PersistentObjectsSurviveASceneSwitch) {
     EXPECT_EQ(GameObject::Find("Keeper"), &keeper);
 }
 
+TEST_F(SceneTest, ObjectsMarkedPersistentWhileBuildingWakeWithTheirScene) {
+    engine.RegisterScene(2, "Startup", [this](Scene&) {
+        GameObject& keeper = GameObject::Create("Keeper");
+        keeper.AddComponent<HookRecorder>(&log, "keeper");
+        DontDestroyOnLoad(keeper);
+    });
+    engine.LoadScene(2);
+    Step();
+    EXPECT_EQ(log, (Log{"keeper.Awake", "keeper.OnEnable"}));
+    engine.LoadScene(0);
+    Step(2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "keeper.Start"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "keeper.Awake"), 1);
+}
+
 struct Caller : Component {
     std::vector<std::string> calls;
     void AttackByTime() { calls.push_back("AttackByTime@" + std::to_string(Time::frameCount())); }

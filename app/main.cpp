@@ -3,6 +3,7 @@
 
 #include "app/demo_scene.h"
 #include "app/options.h"
+#include "app/window_demo.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
@@ -10,6 +11,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/storage/prefs.h"
+#include "engine/window/quit_signal.h"
 
 namespace {
 
@@ -46,18 +48,31 @@ int main(int argc, char** argv) {
     const int launches = prefs->GetInt("launches") + 1;
     prefs->SetInt("launches", launches);
 
+    if (options.screenshot) {
+        engine::Engine engine;
+        const int frame = options.frames > 0 ? options.frames : 1;
+        return app::SaveWindowDemoScreenshot(engine, *options.screenshot, frame) ? 0 : 1;
+    }
     if (!options.headless) {
-        engine::Debug::LogWarning("no window yet: running the demo headless");
+        engine::Engine engine;
+        if (app::RunWindowDemo(engine, options.frames)) {
+            engine.Shutdown();
+            engine::Debug::Shutdown();
+            return 0;
+        }
+        engine::Debug::LogWarning("no window could be opened: running headless instead");
     }
 
+    engine::QuitSignal::Install();
     engine::Engine engine;
     app::RegisterDemoScene(engine);
     engine.LoadScene(0);
     const int frames = options.frames > 0 ? options.frames : kDemoFrames;
-    engine.RunFrames(frames, kHeadlessStep);
+    int ran = 0;
+    for (; ran < frames && !engine::QuitSignal::Raised(); ++ran) engine.Frame(kHeadlessStep);
 
     std::printf("epoch-dash: %d frames, %.2f s of game time, %zu objects in scene '%s', seed %u, launch %d\n",
-                frames, engine.clock().time, CountObjects(engine.activeScene()), engine.activeScene().name().c_str(),
+                ran, engine.clock().time, CountObjects(engine.activeScene()), engine.activeScene().name().c_str(),
                 seed, launches);
     std::printf("epoch-dash: data folder %s\n", dataDir.string().c_str());
     engine.Shutdown();

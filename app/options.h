@@ -15,6 +15,8 @@ struct Options {
     // 0: until quit (a window) or the demo's own length (headless).
     int frames = 0;
     std::string logLevel = "info";
+    // Render frame `frames` (default 1) without a display and write it here as PNG.
+    std::optional<std::filesystem::path> screenshot;
 };
 
 // Parses argv; returns an exit code when the program should stop at once (help, version, bad input).

@@ -1,0 +1,544 @@
+#include "engine/render/gl_backend.h"
+
+#include <epoxy/gl.h>
+#include <spdlog/spdlog.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/render/draw_list_2d.h"
+#include "engine/render/driver_allocation_scope.h"
+#include "engine/render/gl_shaders.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "engine/render/upload_cache.h"
+
+namespace engine {
+
+namespace {
+
+constexpr GLuint kInstanceFirstLocation = 3;
+
+struct MeshBuffers {
+    GLuint vao = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLsizei indexCount = 0;
+};
+
+struct TextureHandle {
+    GLuint id = 0;
+    int width = 0;
+    int height = 0;
+    bool usable = false;
+};
+
+// Interleaved vertex as the mesh shader reads it.
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+};
+
+GLuint Compile(GLenum stage, const char* source, const char* programName) {
+    const char* header = epoxy_is_desktop_gl()
+                             ? "#version 330 core\n"
+                             : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    const GLuint shader = glCreateShader(stage);
+    const char* parts[2] = {header, source};
+    glShaderSource(shader, 2, parts, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        spdlog::error("GlBackend: the {} shader of '{}' does not compile: {}",
+                      stage == GL_VERTEX_SHADER ? "vertex" : "fragment", programName, log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const char* name, const char* vertexSource, const char* fragmentSource) {
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, name);
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
+    GLuint program = 0;
+    if (vertex != 0 && fragment != 0) {
+        program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok != GL_TRUE) {
+            char log[1024] = {};
+            glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+            spdlog::error("GlBackend: the '{}' shaders do not link: {}", name, log);
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vertex != 0) glDeleteShader(vertex);
+    if (fragment != 0) glDeleteShader(fragment);
+    return program;
+}
+
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+// Grows a stream buffer to hold `bytes` and fills it, orphaning the old storage so the driver need not
+// wait for draws that still read it.
+void StreamInto(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(target, buffer);
+    if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+class GlBackend final : public RenderBackend {
+public:
+    explicit GlBackend(std::weak_ptr<const void> contextAlive) : contextAlive_(std::move(contextAlive)) {}
+    ~GlBackend() override;
+
+    bool Init();
+    const char* name() const override { return "GL"; }
+    bool BeginFrame(glm::ivec2 size, bool offscreen) override;
+    void DrawView(const ViewSetup& view, std::span<const InstanceData> instances,
+                  std::span<const DrawBatch> batches) override;
+    void DrawOverlay(const DrawList2D& list, glm::vec2 screenSize) override;
+    bool ReadPixels(Texture& image) override;
+    void EndFrame() override;
+    void Finish() override {
+        const DriverAllocationScope driver;
+        glFinish();
+    }
+
+private:
+    bool Usable() const { return !contextAlive_.expired() && meshProgram_ != 0; }
+    bool PrepareTarget(glm::ivec2 size);
+    const MeshBuffers& UseMesh(const Mesh& mesh);
+    GLuint UseTexture(const Texture* texture);
+    void UploadMesh(const Mesh& mesh, MeshBuffers& buffers);
+    void UploadTexture(const Texture& texture, TextureHandle& handle);
+    void ApplyPass(RenderPass pass, BlendMode blend);
+    void ReleaseAll();
+
+    std::weak_ptr<const void> contextAlive_;
+    GLuint meshProgram_ = 0;
+    GLuint overlayProgram_ = 0;
+    GLint viewProjectionLocation_ = -1;
+    GLint toLightLocation_ = -1;
+    GLint lightColorLocation_ = -1;
+    GLint ambientLocation_ = -1;
+    GLint unlitLocation_ = -1;
+    GLint opaqueLocation_ = -1;
+    GLint screenSizeLocation_ = -1;
+    GLuint whiteTexture_ = 0;
+    GLuint instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;
+    GLuint overlayVao_ = 0;
+    GLuint overlayVertexBuffer_ = 0;
+    GLuint overlayIndexBuffer_ = 0;
+    size_t overlayVertexCapacity_ = 0;
+    size_t overlayIndexCapacity_ = 0;
+    GLuint framebuffer_ = 0;
+    GLuint colorBuffer_ = 0;
+    GLuint depthBuffer_ = 0;
+    glm::ivec2 framebufferSize_{0};
+    glm::ivec2 frameSize_{0};
+    bool offscreen_ = false;
+    uint64_t frame_ = 0;
+    UploadCache<MeshBuffers> meshes_;
+    UploadCache<TextureHandle> textures_;
+    std::vector<MeshVertex> scratchVertices_;
+    RenderPass appliedPass_ = RenderPass::Opaque;
+    BlendMode appliedBlend_ = BlendMode::Opaque;
+};
+
+bool GlBackend::Init() {
+    const DriverAllocationScope driver;
+    const int version = epoxy_gl_version();
+    const bool desktop = epoxy_is_desktop_gl();
+    if ((desktop && version < 33) || (!desktop && version < 30)) {
+        spdlog::error("GlBackend: OpenGL {} {}.{} is too old; 3.3 core or ES 3.0 is needed",
+                      desktop ? "" : "ES", version / 10, version % 10);
+        return false;
+    }
+    meshProgram_ = Link("mesh", gl_shaders::kMeshVertex, gl_shaders::kMeshFragment);
+    overlayProgram_ = Link("overlay", gl_shaders::kOverlayVertex, gl_shaders::kOverlayFragment);
+    if (meshProgram_ == 0 || overlayProgram_ == 0) {
+        ReleaseAll();
+        return false;
+    }
+    viewProjectionLocation_ = glGetUniformLocation(meshProgram_, "uViewProjection");
+    toLightLocation_ = glGetUniformLocation(meshProgram_, "uToLight");
+    lightColorLocation_ = glGetUniformLocation(meshProgram_, "uLightColor");
+    ambientLocation_ = glGetUniformLocation(meshProgram_, "uAmbient");
+    unlitLocation_ = glGetUniformLocation(meshProgram_, "uUnlit");
+    opaqueLocation_ = glGetUniformLocation(meshProgram_, "uOpaque");
+    screenSizeLocation_ = glGetUniformLocation(overlayProgram_, "uScreenSize");
+    glUseProgram(meshProgram_);
+    glUniform1i(glGetUniformLocation(meshProgram_, "uTexture"), 0);
+    glUseProgram(overlayProgram_);
+    glUniform1i(glGetUniformLocation(overlayProgram_, "uTexture"), 0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &overlayVao_);
+    glGenBuffers(1, &overlayVertexBuffer_);
+    glGenBuffers(1, &overlayIndexBuffer_);
+    glBindVertexArray(overlayVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIndexBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), Offset(offsetof(Vertex2D, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), Offset(offsetof(Vertex2D, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), Offset(offsetof(Vertex2D, color)));
+    glBindVertexArray(0);
+
+    glFrontFace(GL_CW);  // meshes wind so that the edge cross product is the outward normal
+    glCullFace(GL_BACK);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        spdlog::error("GlBackend: setting up failed with GL error 0x{:x}", error);
+        ReleaseAll();
+        return false;
+    }
+    spdlog::info("GlBackend: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+GlBackend::~GlBackend() {
+    if (!contextAlive_.expired()) ReleaseAll();
+}
+
+void GlBackend::ReleaseAll() {
+    meshes_.Clear([](MeshBuffers& buffers) {
+        glDeleteVertexArrays(1, &buffers.vao);
+        glDeleteBuffers(1, &buffers.vertexBuffer);
+        glDeleteBuffers(1, &buffers.indexBuffer);
+    });
+    textures_.Clear([](TextureHandle& handle) { glDeleteTextures(1, &handle.id); });
+    const GLuint buffers[] = {instanceBuffer_, overlayVertexBuffer_, overlayIndexBuffer_};
+    glDeleteBuffers(3, buffers);
+    glDeleteVertexArrays(1, &overlayVao_);
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteFramebuffers(1, &framebuffer_);
+    const GLuint renderbuffers[] = {colorBuffer_, depthBuffer_};
+    glDeleteRenderbuffers(2, renderbuffers);
+    glDeleteProgram(meshProgram_);
+    glDeleteProgram(overlayProgram_);
+    meshProgram_ = overlayProgram_ = 0;
+}
+
+bool GlBackend::PrepareTarget(glm::ivec2 size) {
+    if (!offscreen_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
+    }
+    if (framebuffer_ == 0) {
+        glGenFramebuffers(1, &framebuffer_);
+        glGenRenderbuffers(1, &colorBuffer_);
+        glGenRenderbuffers(1, &depthBuffer_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    if (framebufferSize_ != size) {
+        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+        framebufferSize_ = size;
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        spdlog::error("GlBackend: an off-screen target of {} x {} is not complete", size.x, size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        framebufferSize_ = glm::ivec2(0);
+        return false;
+    }
+    return true;
+}
+
+bool GlBackend::BeginFrame(glm::ivec2 size, bool offscreen) {
+    stats_ = {};
+    if (!Usable()) return false;
+    ++frame_;
+    frameSize_ = size;
+    offscreen_ = offscreen;
+    meshes_.ReleaseStale(frame_, [](MeshBuffers& buffers) {
+        glDeleteVertexArrays(1, &buffers.vao);
+        glDeleteBuffers(1, &buffers.vertexBuffer);
+        glDeleteBuffers(1, &buffers.indexBuffer);
+    });
+    textures_.ReleaseStale(frame_, [](TextureHandle& handle) { glDeleteTextures(1, &handle.id); });
+    if (!PrepareTarget(size)) return false;
+    glViewport(0, 0, size.x, size.y);
+    return true;
+}
+
+void GlBackend::UploadMesh(const Mesh& mesh, MeshBuffers& buffers) {
+    std::string problem;
+    if (!mesh.Validate(&problem)) {
+        spdlog::error("GlBackend: mesh '{}' is not drawn: {}", mesh.name, problem);
+        buffers.indexCount = 0;
+        return;
+    }
+    if (buffers.vao == 0) {
+        glGenVertexArrays(1, &buffers.vao);
+        glGenBuffers(1, &buffers.vertexBuffer);
+        glGenBuffers(1, &buffers.indexBuffer);
+        glBindVertexArray(buffers.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indexBuffer);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              Offset(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              Offset(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, uv)));
+        for (GLuint location = kInstanceFirstLocation; location < kInstanceFirstLocation + 9; ++location) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
+    } else {
+        glBindVertexArray(buffers.vao);
+    }
+    scratchVertices_.resize(mesh.positions.size());
+    for (size_t i = 0; i < mesh.positions.size(); ++i) {
+        const glm::vec3& p = mesh.positions[i];
+        const glm::vec3 n = mesh.normals.empty() ? glm::vec3(0.0f, 1.0f, 0.0f) : mesh.normals[i];
+        const glm::vec2 uv = mesh.uvs.empty() ? glm::vec2(0.0f) : mesh.uvs[i];
+        scratchVertices_[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}};
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratchVertices_.size() * sizeof(MeshVertex)),
+                 scratchVertices_.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    buffers.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    ++stats_.meshUploads;
+}
+
+const MeshBuffers& GlBackend::UseMesh(const Mesh& mesh) {
+    bool upload = false;
+    auto& entry = meshes_.Use(mesh, frame_, upload);
+    if (upload) UploadMesh(mesh, entry.handle);
+    return entry.handle;
+}
+
+void GlBackend::UploadTexture(const Texture& texture, TextureHandle& handle) {
+    const size_t needed = static_cast<size_t>(std::max(texture.width, 0)) *
+                          static_cast<size_t>(std::max(texture.height, 0)) * 4;
+    if (texture.width <= 0 || texture.height <= 0 || texture.pixels.size() < needed) {
+        spdlog::error("GlBackend: texture '{}' ({} x {}, {} bytes) is drawn white: its pixels do not fill it",
+                      texture.name, texture.width, texture.height, texture.pixels.size());
+        handle.usable = false;
+        return;
+    }
+    if (handle.id == 0) glGenTextures(1, &handle.id);
+    glBindTexture(GL_TEXTURE_2D, handle.id);
+    if (handle.width != texture.width || handle.height != texture.height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texture.pixels.data());
+        handle.width = texture.width;
+        handle.height = texture.height;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width, texture.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        texture.pixels.data());
+    }
+    const GLint filter = texture.smooth ? GL_LINEAR : GL_NEAREST;
+    const GLint wrap = texture.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    handle.usable = true;
+    ++stats_.textureUploads;
+}
+
+GLuint GlBackend::UseTexture(const Texture* texture) {
+    if (texture == nullptr) return whiteTexture_;
+    bool upload = false;
+    auto& entry = textures_.Use(*texture, frame_, upload);
+    if (upload) UploadTexture(*texture, entry.handle);
+    return entry.handle.usable ? entry.handle.id : whiteTexture_;
+}
+
+void GlBackend::ApplyPass(RenderPass pass, BlendMode blend) {
+    if (pass == RenderPass::Opaque) {
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    } else {
+        glEnable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        // Destination alpha is left alone, so screenshots stay opaque.
+        if (blend == BlendMode::Additive) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        }
+        if (pass == RenderPass::Shadow) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -1.0f);
+        } else {
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+    }
+    glUniform1i(opaqueLocation_, pass == RenderPass::Opaque ? 1 : 0);
+    appliedPass_ = pass;
+    appliedBlend_ = blend;
+}
+
+void GlBackend::DrawView(const ViewSetup& view, std::span<const InstanceData> instances,
+                         std::span<const DrawBatch> batches) {
+    if (!Usable()) return;
+    const DriverAllocationScope driver;
+    ++stats_.views;
+    GLbitfield clear = 0;
+    if (view.clearColor) {
+        const glm::vec4& c = view.clearColorValue;
+        glClearColor(c.r, c.g, c.b, c.a);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (view.clearDepth) {
+        glDepthMask(GL_TRUE);
+        clear |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clear != 0) glClear(clear);
+    if (batches.empty()) return;
+
+    StreamInto(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances.data(), instances.size_bytes());
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, &view.viewProjection[0][0]);
+    glUniform3fv(toLightLocation_, 1, &view.toLight[0]);
+    glUniform3fv(lightColorLocation_, 1, &view.lightColor[0]);
+    glUniform3fv(ambientLocation_, 1, &view.ambient[0]);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glActiveTexture(GL_TEXTURE0);
+    ApplyPass(RenderPass::Opaque, BlendMode::Opaque);
+    int unlit = -1;
+
+    for (const DrawBatch& batch : batches) {
+        const MeshBuffers& mesh = UseMesh(*batch.mesh);
+        if (mesh.indexCount == 0 || batch.instanceCount == 0) continue;
+        const GLuint texture = UseTexture(batch.texture);
+        if (batch.pass != appliedPass_ || batch.blend != appliedBlend_) ApplyPass(batch.pass, batch.blend);
+        if (unlit != (batch.unlit ? 1 : 0)) {
+            unlit = batch.unlit ? 1 : 0;
+            glUniform1i(unlitLocation_, unlit);
+        }
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        // Without base-instance draws (not in GL 3.3 or ES 3.0) each batch points the per-object
+        // attributes at its own slice of the instance buffer.
+        const size_t base = static_cast<size_t>(batch.firstInstance) * sizeof(InstanceData);
+        for (GLuint column = 0; column < 4; ++column) {
+            glVertexAttribPointer(kInstanceFirstLocation + column, 4, GL_FLOAT, GL_FALSE,
+                                  sizeof(InstanceData),
+                                  Offset(base + offsetof(InstanceData, model) + column * sizeof(glm::vec4)));
+        }
+        for (GLuint column = 0; column < 3; ++column) {
+            glVertexAttribPointer(
+                kInstanceFirstLocation + 4 + column, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                Offset(base + offsetof(InstanceData, normalMatrix) + column * sizeof(glm::vec4)));
+        }
+        glVertexAttribPointer(kInstanceFirstLocation + 7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              Offset(base + offsetof(InstanceData, color)));
+        glVertexAttribPointer(kInstanceFirstLocation + 8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              Offset(base + offsetof(InstanceData, uvTransform)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.instanceCount));
+        ++stats_.drawCalls;
+        stats_.instances += batch.instanceCount;
+        stats_.triangles += static_cast<uint64_t>(mesh.indexCount / 3) * batch.instanceCount;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void GlBackend::DrawOverlay(const DrawList2D& list, glm::vec2 screenSize) {
+    if (!Usable() || list.commands.empty()) return;
+    const DriverAllocationScope driver;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glUseProgram(overlayProgram_);
+    glUniform2f(screenSizeLocation_, screenSize.x, screenSize.y);
+    glBindVertexArray(overlayVao_);
+    StreamInto(GL_ARRAY_BUFFER, overlayVertexBuffer_, overlayVertexCapacity_, list.vertices.data(),
+               list.vertices.size() * sizeof(Vertex2D));
+    StreamInto(GL_ELEMENT_ARRAY_BUFFER, overlayIndexBuffer_, overlayIndexCapacity_, list.indices.data(),
+               list.indices.size() * sizeof(uint32_t));
+    glActiveTexture(GL_TEXTURE0);
+    for (const DrawCommand2D& command : list.commands) {
+        if (command.indexCount == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, UseTexture(command.texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
+                       Offset(command.firstIndex * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+        ++stats_.overlayDrawCalls;
+        stats_.triangles += command.indexCount / 3;
+    }
+    glBindVertexArray(0);
+    // The next view's opaque pass sets its own state; leave depth testing as views expect it.
+    glEnable(GL_DEPTH_TEST);
+}
+
+bool GlBackend::ReadPixels(Texture& image) {
+    if (!Usable() || !offscreen_) return false;
+    const DriverAllocationScope driver;
+    image.width = frameSize_.x;
+    image.height = frameSize_.y;
+    image.pixels.resize(static_cast<size_t>(frameSize_.x) * static_cast<size_t>(frameSize_.y) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glReadPixels(0, 0, frameSize_.x, frameSize_.y, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    image.MarkChanged();
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        spdlog::error("GlBackend: reading the off-screen image failed with GL error 0x{:x}", error);
+        return false;
+    }
+    return true;
+}
+
+void GlBackend::EndFrame() {
+    if (!Usable()) return;
+    if (offscreen_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateGlBackend(std::weak_ptr<const void> contextAlive) {
+    if (contextAlive.expired()) {
+        spdlog::error("GlBackend: no GL context to draw with");
+        return nullptr;
+    }
+    auto backend = std::make_unique<GlBackend>(std::move(contextAlive));
+    if (!backend->Init()) return nullptr;
+    return backend;
+}
+
+}  // namespace engine

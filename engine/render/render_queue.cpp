@@ -1,0 +1,156 @@
+#include "engine/render/render_queue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat3x3.hpp>
+#include <numeric>
+
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/primitives.h"
+
+namespace engine {
+
+namespace {
+
+// Lifts shadows off the ground so they do not flicker against it.
+constexpr float kShadowLift = 0.02f;
+const glm::mat4 kLieFlat = glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
+
+glm::mat3 NormalMatrix(const glm::mat4& model) {
+    const glm::mat3 linear(model);
+    // A squashed-flat object has no inverse; its normals only need to point roughly right.
+    if (std::abs(glm::determinant(linear)) < 1e-12f) return linear;
+    return glm::transpose(glm::inverse(linear));
+}
+
+}  // namespace
+
+CameraView CameraView::From(const Camera& camera, float aspectRatio) {
+    CameraView view;
+    view.camera = &camera;
+    view.view = camera.viewMatrix();
+    view.projection = camera.projectionMatrix(aspectRatio);
+    view.viewProjection = view.projection * view.view;
+    view.position = camera.transform().position();
+    view.rotation = camera.transform().rotation();
+    view.forward = view.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    // Planes of the clip volume -w <= x, y, z <= w, read off the rows of the matrix.
+    const glm::mat4 m = glm::transpose(view.viewProjection);
+    for (int axis = 0; axis < 3; ++axis) {
+        view.frustumPlanes[axis * 2] = m[3] + m[axis];
+        view.frustumPlanes[axis * 2 + 1] = m[3] - m[axis];
+    }
+    for (glm::vec4& plane : view.frustumPlanes) plane /= glm::length(glm::vec3(plane));
+    return view;
+}
+
+void RenderQueue::Begin(const CameraView& view, const RenderSettings& settings,
+                        const Texture* shadowTexture) {
+    view_ = view;
+    settings_ = &settings;
+    shadowTexture_ = shadowTexture;
+    items_.clear();
+    order_.clear();
+    instances_.clear();
+    batches_.clear();
+}
+
+bool RenderQueue::IsVisible(const glm::vec3& center, float radius) const {
+    for (const glm::vec4& plane : view_.frustumPlanes) {
+        if (glm::dot(glm::vec3(plane), center) + plane.w < -radius) return false;
+    }
+    return true;
+}
+
+void RenderQueue::Add(const Mesh& mesh, const Material& material, const glm::mat4& model) {
+    const glm::vec4 uv(material.mainTextureScale, material.mainTextureOffset);
+    const RenderPass pass = material.transparent ? RenderPass::Transparent : RenderPass::Opaque;
+    const BlendMode blend = material.transparent ? BlendMode::Alpha : BlendMode::Opaque;
+    Push(mesh, material.mainTexture.get(), pass, blend, material.unlit, model, material.color, uv);
+}
+
+void RenderQueue::Add(const Mesh& mesh, const Texture* texture, const glm::vec4& color,
+                      const glm::mat4& model, BlendMode blend, bool unlit, const glm::vec4& uvTransform) {
+    const RenderPass pass = blend == BlendMode::Opaque ? RenderPass::Opaque : RenderPass::Transparent;
+    Push(mesh, texture, pass, blend, unlit, model, color, uvTransform);
+}
+
+void RenderQueue::AddBillboard(const Texture* texture, const glm::vec3& position, const glm::vec2& size,
+                               float rotationDegrees, const glm::vec4& color, BlendMode blend) {
+    if (!IsVisible(position, glm::length(size) * 0.5f)) return;
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(view_.rotation) *
+                            glm::rotate(glm::mat4(1.0f), glm::radians(rotationDegrees), glm::vec3(0, 0, 1)) *
+                            glm::scale(glm::mat4(1.0f), glm::vec3(size, 1.0f));
+    Add(*primitives::UnitQuad(), texture, color, model, blend, true);
+}
+
+void RenderQueue::AddBlobShadow(const glm::vec3& above, float radius, float bottom) {
+    const RenderSettings& s = *settings_;
+    const float height = std::max(bottom - s.shadowPlaneHeight, 0.0f);
+    const float fade = s.shadowFadeHeight > 0.0f ? 1.0f - height / s.shadowFadeHeight : 1.0f;
+    if (above.y < s.shadowPlaneHeight || fade <= 0.0f || radius <= 0.0f || s.shadowStrength <= 0.0f) return;
+    const glm::vec3 center(above.x, s.shadowPlaneHeight + kShadowLift, above.z);
+    if (!IsVisible(center, radius)) return;
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), center) * kLieFlat *
+                            glm::scale(glm::mat4(1.0f), glm::vec3(radius * 2.0f, radius * 2.0f, 1.0f));
+    Push(*primitives::UnitQuad(), shadowTexture_, RenderPass::Shadow, BlendMode::Alpha, true, model,
+         {0.0f, 0.0f, 0.0f, s.shadowStrength * fade}, {1.0f, 1.0f, 0.0f, 0.0f});
+}
+
+void RenderQueue::Push(const Mesh& mesh, const Texture* texture, RenderPass pass, BlendMode blend, bool unlit,
+                       const glm::mat4& model, const glm::vec4& color, const glm::vec4& uvTransform) {
+    Item& item = items_.emplace_back();
+    item.mesh = &mesh;
+    item.texture = texture;
+    item.pass = pass;
+    item.blend = blend;
+    item.unlit = unlit;
+    item.depth = glm::dot(glm::vec3(model[3]) - view_.position, view_.forward);
+    item.data.model = model;
+    const glm::mat3 normal = NormalMatrix(model);
+    for (int column = 0; column < 3; ++column)
+        item.data.normalMatrix[column] = glm::vec4(normal[column], 0.0f);
+    item.data.color = color;
+    item.data.uvTransform = uvTransform;
+}
+
+bool RenderQueue::Before(uint32_t a, uint32_t b) const {
+    const Item& x = items_[a];
+    const Item& y = items_[b];
+    if (x.pass != y.pass) return x.pass < y.pass;
+    if (x.pass == RenderPass::Transparent) {
+        // Back to front; equal depths keep the order they were added in.
+        if (x.depth != y.depth) return x.depth > y.depth;
+        return a < b;
+    }
+    if (x.mesh->id() != y.mesh->id()) return x.mesh->id() < y.mesh->id();
+    if (x.texture != y.texture) return std::less<const Texture*>()(x.texture, y.texture);
+    if (x.unlit != y.unlit) return x.unlit < y.unlit;
+    return a < b;
+}
+
+void RenderQueue::Finish() {
+    order_.resize(items_.size());
+    std::iota(order_.begin(), order_.end(), 0u);
+    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return Before(a, b); });
+    for (uint32_t index : order_) {
+        const Item& item = items_[index];
+        DrawBatch* last = batches_.empty() ? nullptr : &batches_.back();
+        const bool joins = last != nullptr && last->mesh == item.mesh && last->texture == item.texture &&
+                           last->pass == item.pass && last->blend == item.blend && last->unlit == item.unlit;
+        if (!joins) {
+            batches_.push_back({item.mesh, item.texture, item.pass, item.blend, item.unlit,
+                                static_cast<uint32_t>(instances_.size()), 0});
+        }
+        instances_.push_back(item.data);
+        ++batches_.back().instanceCount;
+    }
+}
+
+}  // namespace engine

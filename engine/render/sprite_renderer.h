@@ -1,0 +1,32 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+// A flat textured rectangle in the object's xy plane, facing -z: sky planes, signs, backdrops.
+class SpriteRenderer final : public Renderer {
+public:
+    std::shared_ptr<const Texture> sprite;  // none: a plain colour rectangle
+    glm::vec4 color{1.0f};
+    // World units; zero takes the sprite's pixels over pixelsPerUnit (1 x 1 without a sprite).
+    glm::vec2 size{0.0f};
+    float pixelsPerUnit = 100.0f;
+    glm::vec2 tiling{1.0f};
+    glm::vec2 offset{0.0f};
+    bool unlit = true;
+    bool transparent = true;
+
+    glm::vec2 worldSize() const;
+    void Collect(RenderQueue& queue) override;
+
+protected:
+    const char* typeName() const override { return "SpriteRenderer"; }
+};
+
+}  // namespace engine

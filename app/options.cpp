@@ -14,12 +14,34 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     cli.add_option("--seed", options.seed, "Seed of the random generator, so that a run replays exactly");
     cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::Range(0, 1 << 30));
     cli.add_option("--screenshot", options.screenshot, "Render frame N (--frames, default 1) offscreen to this PNG");
+    cli.add_option("--autoplay", options.autoplay, "Let the bot play this many levels, one JSON line each")
+        ->check(CLI::Range(0, 1 << 20));
+    cli.add_option("--level", options.level, "Start at this displayed level (1 and up)")->check(CLI::Range(1, 1 << 30));
+    cli.add_option("--assets", options.assets, "Read balance tables and level files from DIR first")
+        ->check(CLI::ExistingDirectory);
     cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
+
+    CLI::App* prefs = cli.add_subcommand("prefs", "Read and edit the preference store: list | get KEY | "
+                                                  "set KEY VALUE [--int|--float|--text] | delete KEY");
+    // Everything after "prefs" belongs to the command.
+    prefs->prefix_command();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return cli.exit(error);
+    }
+    if (prefs->parsed()) {
+        std::vector<std::string> words = prefs->remaining();
+        // --data-dir may also come after the command's own words.
+        for (size_t i = 0; i + 1 < words.size(); ++i) {
+            if (words[i] == "--data-dir") {
+                options.dataDir = words[i + 1];
+                words.erase(words.begin() + static_cast<long>(i), words.begin() + static_cast<long>(i) + 2);
+                break;
+            }
+        }
+        options.prefsCommand = std::move(words);
     }
     return std::nullopt;
 }

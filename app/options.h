@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -12,11 +13,18 @@ struct Options {
     bool headless = false;
     std::optional<std::filesystem::path> dataDir;
     std::optional<uint32_t> seed;
-    // 0: until quit (a window) or the demo's own length (headless).
+    // 0: until quit.
     int frames = 0;
     std::string logLevel = "info";
     // Render frame `frames` (default 1) without a display and write it here as PNG.
     std::optional<std::filesystem::path> screenshot;
+    // Levels the bot plays by itself; 0: a person plays.
+    int autoplay = 0;
+    // The displayed level to start at (the saved counter becomes level - 1).
+    std::optional<int> level;
+    std::optional<std::filesystem::path> assets;
+    // `epoch-dash prefs ...`: the words after "prefs".
+    std::optional<std::vector<std::string>> prefsCommand;
 };
 
 // Parses argv; returns an exit code when the program should stop at once (help, version, bad input).

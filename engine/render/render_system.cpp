@@ -100,6 +100,7 @@ void RenderSystem::RemoveSource(RenderSource& source) {
 }
 
 void RenderSystem::Render() {
+    if (!drawEachFrame) return;
     DrawFrame(glm::max(glm::ivec2(Screen::size()), 1), false, nullptr, true);
 }
 

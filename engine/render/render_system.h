@@ -44,6 +44,8 @@ public:
     void AddSource(RenderSource& source);
     void RemoveSource(RenderSource& source);
 
+    // Headless runs with nothing to show skip the per-frame drawing; images can still be asked for.
+    bool drawEachFrame = true;
     void Render() override;
 
     // One camera's view (enabled or not, without overlays) drawn off-screen at the screen size times

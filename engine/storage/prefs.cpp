@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -169,7 +170,52 @@ int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
     return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
+// Reads the kind and value columns of a row whose first selected column is at `first`.
+std::optional<PrefEntry> EntryFromRow(sqlite3_stmt* row, int first, std::string key) {
+    PrefEntry entry{std::move(key), PrefKind::Int, {}};
+    switch (sqlite3_column_int(row, first)) {
+        case 1:
+            entry.kind = PrefKind::Int;
+            entry.value = std::to_string(sqlite3_column_int(row, first + 1));
+            return entry;
+        case 2: {
+            entry.kind = PrefKind::Float;
+            if (sqlite3_column_type(row, first + 1) == SQLITE_NULL) {
+                entry.value = "nan";
+                return entry;
+            }
+            std::array<char, 32> text{};
+            const float value = static_cast<float>(sqlite3_column_double(row, first + 1));
+            const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
+            entry.value.assign(text.data(), written.ptr);
+            return entry;
+        }
+        case 3: {
+            entry.kind = PrefKind::Text;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, first + 1));
+            if (text != nullptr) {
+                entry.value.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(row, first + 1)));
+            }
+            return entry;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
+
+std::string_view PrefKindName(PrefKind kind) {
+    switch (kind) {
+        case PrefKind::Int:
+            return "int";
+        case PrefKind::Float:
+            return "float";
+        case PrefKind::Text:
+            return "text";
+    }
+    return "unknown";
+}
 
 Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {}
 
@@ -472,6 +518,54 @@ bool Prefs::HasKey(std::string_view key) const {
                       sqlite3_errmsg(db_));
     }
     return code == SQLITE_ROW;
+}
+
+std::optional<PrefEntry> Prefs::Entry(std::string_view key) const {
+    if (get_ == nullptr) {
+        return std::nullopt;
+    }
+    ResetOnExit reset(get_);
+    int code = BindText(get_, 1, key);
+    if (code == SQLITE_OK) {
+        code = sqlite3_step(get_);
+    }
+    if (code == SQLITE_ROW) {
+        return EntryFromRow(get_, 0, std::string(key));
+    }
+    if (code != SQLITE_DONE) {
+        spdlog::error("Prefs: could not read '{}' from '{}': {}", ShownKey(key), Utf8(file_),
+                      sqlite3_errmsg(db_));
+    }
+    return std::nullopt;
+}
+
+std::vector<PrefEntry> Prefs::Entries() const {
+    std::vector<PrefEntry> entries;
+    if (db_ == nullptr) {
+        return entries;
+    }
+    // Listing is rare (tools, not the game), so the statement is not kept prepared.
+    sqlite3_stmt* statement = nullptr;
+    int code =
+        sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &statement, nullptr);
+    while (code == SQLITE_OK || code == SQLITE_ROW) {
+        code = sqlite3_step(statement);
+        if (code != SQLITE_ROW) {
+            break;
+        }
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        std::string keyText =
+            key != nullptr ? std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)))
+                           : std::string();
+        if (std::optional<PrefEntry> entry = EntryFromRow(statement, 1, std::move(keyText))) {
+            entries.push_back(std::move(*entry));
+        }
+    }
+    if (code != SQLITE_DONE) {
+        spdlog::error("Prefs: could not list '{}': {}", Utf8(file_), sqlite3_errmsg(db_));
+    }
+    sqlite3_finalize(statement);
+    return entries;
 }
 
 void Prefs::RunChange(sqlite3_stmt* statement, std::string_view key, std::string_view action) {

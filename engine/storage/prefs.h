@@ -2,13 +2,28 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+enum class PrefKind { Int, Float, Text };
+
+// One stored value as text, for tools that show the store: ints in decimal, floats in the shortest form
+// that reads back to the same float ("nan" for a NaN), texts exactly as stored.
+struct PrefEntry {
+    std::string key;
+    PrefKind kind = PrefKind::Int;
+    std::string value;
+};
+
+// "int", "float" or "text".
+std::string_view PrefKindName(PrefKind kind);
 
 // The game's preferences: ints, floats and texts by key, kept in one SQLite file. Every write commits at
 // once to a write-ahead log, so a value survives a crash or kill of the game right after it was set.
@@ -35,6 +50,10 @@ public:
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
 
     bool HasKey(std::string_view key) const;
+    // The key's value whatever its kind; empty when the key is not stored.
+    std::optional<PrefEntry> Entry(std::string_view key) const;
+    // Every stored value, sorted by the key's bytes.
+    std::vector<PrefEntry> Entries() const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
     // Writes are already committed when the setters return; kept so callers have a place to flush.

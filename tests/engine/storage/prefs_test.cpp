@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <regex>
@@ -118,6 +119,33 @@ TEST_F(PrefsTest, ReadingAnotherKindGivesTheDefault) {
     EXPECT_EQ(prefs->GetInt("string", -1), -1);
     EXPECT_EQ(prefs->GetFloat("string", -1.0f), -1.0f);
     EXPECT_EQ(prefs->GetInt("missing", -1), -1);
+}
+
+// Listing shows every kind as text, sorted by the key's bytes, with texts exactly as stored.
+TEST_F(PrefsTest, EntriesListEveryValueAsTextSortedByKey) {
+    auto prefs = Prefs::Open(File());
+    const std::string text("tab\there\nnul\0end", 17);
+    prefs->SetString("b", text);
+    prefs->SetInt("a", -7);
+    prefs->SetFloat("c", 0.1f);
+    prefs->SetFloat("B", std::numeric_limits<float>::quiet_NaN());
+
+    const std::vector<PrefEntry> entries = prefs->Entries();
+    ASSERT_EQ(entries.size(), 4u);
+    const auto expect = [&](std::size_t i, const char* key, PrefKind kind, const std::string& value) {
+        EXPECT_EQ(entries[i].key, key);
+        EXPECT_EQ(entries[i].kind, kind) << key;
+        EXPECT_EQ(entries[i].value, value) << key;
+    };
+    expect(0, "B", PrefKind::Float, "nan");
+    expect(1, "a", PrefKind::Int, "-7");
+    expect(2, "b", PrefKind::Text, text);
+    expect(3, "c", PrefKind::Float, "0.1");
+
+    ASSERT_TRUE(prefs->Entry("c").has_value());
+    EXPECT_EQ(prefs->Entry("c")->value, "0.1");
+    EXPECT_EQ(PrefKindName(prefs->Entry("b")->kind), "text");
+    EXPECT_FALSE(prefs->Entry("missing").has_value());
 }
 
 TEST_F(PrefsTest, DeleteAllEmptiesTheFileAndTheStoreStaysUsable) {

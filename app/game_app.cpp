@@ -1,0 +1,153 @@
+#include "app/game_app.h"
+
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <memory>
+
+#include "content/asset_paths.h"
+#include "content/autoplay_bot.h"
+#include "content/scenes.h"
+#include "engine/core/data_folder.h"
+#include "engine/core/debug.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/render/screenshot.h"
+#include "engine/runtime/runtime.h"
+#include "engine/storage/prefs.h"
+#include "engine/window/offscreen_context.h"
+#include "engine/window/quit_signal.h"
+#include "engine/window/window.h"
+#include "game/progress/database.h"
+#include "game/services/player_prefs.h"
+#include "game/services/prefs_command.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kHeadlessStep = 1.0f / 60.0f;
+constexpr int kScreenshotWidth = 540;
+constexpr int kScreenshotHeight = 960;
+constexpr int kLevelsWithoutDisplay = 3;
+
+// Builds the game into a runtime: scenes, the bot when asked, the level to start at.
+class Session {
+public:
+    Session(const Options& options, uint32_t seed, engine::Runtime& runtime) : options_(options), runtime_(runtime) {
+        content::RegisterScenes(runtime.engine);
+        if (options.autoplay > 0) {
+            engine::GameObject& holder = engine::GameObject::Create("Autoplay");
+            auto& bot = holder.AddComponent<content::AutoplayBot>();
+            bot.levelsToPlay = options.autoplay;
+            bot.seed = seed;
+            bot.onLevelReport = [](const std::string& line) {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            };
+            engine::DontDestroyOnLoad(holder);
+        }
+        runtime.engine.LoadScene(content::kStartupSceneIndex);
+    }
+
+    // One frame; false once the game should stop.
+    bool Frame(float deltaSeconds) {
+        runtime_.engine.Frame(deltaSeconds);
+        ++frames_;
+        if (!levelSet_ && options_.level) {
+            // The saved record is read when the start-up scene wakes, before the game scene loads.
+            if (game::Database* database = game::Database::instance.Get()) {
+                database->database.currentLevel = *options_.level - 1;
+                levelSet_ = true;
+            }
+        }
+        if (engine::QuitSignal::Raised()) runtime_.engine.RequestQuit();
+        return !runtime_.engine.quitRequested() && (options_.frames <= 0 || frames_ < options_.frames);
+    }
+
+private:
+    const Options& options_;
+    engine::Runtime& runtime_;
+    int frames_ = 0;
+    bool levelSet_ = false;
+};
+
+int RunInWindow(const Options& options, uint32_t seed, bool& noDisplay) {
+    auto window = engine::Window::Open();
+    auto backend = window ? window->CreateRenderBackend() : nullptr;
+    if (!backend) {
+        noDisplay = true;
+        return 0;
+    }
+    engine::Runtime runtime(false, std::move(backend));
+    Session session(options, seed, runtime);
+    window->RunLoop([&](float delta) { return session.Frame(delta); });
+    runtime.engine.Shutdown();
+    return 0;
+}
+
+int RunHeadless(const Options& options, uint32_t seed) {
+    engine::QuitSignal::Install();
+    engine::Runtime runtime(true);
+    Session session(options, seed, runtime);
+    while (session.Frame(kHeadlessStep)) {
+    }
+    runtime.engine.Shutdown();
+    return 0;
+}
+
+int SaveScreenshot(const Options& options, uint32_t seed) {
+    auto context = engine::OffscreenContext::Create(kScreenshotWidth, kScreenshotHeight);
+    auto backend = context ? context->CreateRenderBackend() : nullptr;
+    if (!backend) {
+        engine::Debug::LogError("screenshot: no offscreen context: {}", context.error);
+        return 1;
+    }
+    engine::Runtime runtime(true, std::move(backend));
+    Options once = options;
+    once.frames = 0;
+    Session session(once, seed, runtime);
+    const int frame = options.frames > 0 ? options.frames : 1;
+    const bool written = engine::CaptureFrameToPng(runtime.engine, runtime.render, frame, *options.screenshot);
+    runtime.engine.Shutdown();
+    return written ? 0 : 1;
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+    const auto dataDir = engine::DataFolder::Resolve(options.dataDir);
+    if (options.prefsCommand) return game::RunPrefsCommand(*options.prefsCommand, dataDir, std::cout, std::cerr);
+
+    engine::DataFolder::Ensure(dataDir);
+    engine::Debug::Init(dataDir / "epoch-dash.log", spdlog::level::info);
+    engine::Debug::SetLevel(options.logLevel);
+    const uint32_t seed = options.seed.value_or(static_cast<uint32_t>(std::time(nullptr)));
+    engine::Random::InitState(seed);
+    content::AssetPaths::SetOverride(options.assets);
+
+    auto prefs = engine::Prefs::Open(game::PrefsFile(dataDir));
+    game::PlayerPrefs::SetStore(prefs.get());
+
+    int code = 0;
+    if (options.screenshot) {
+        code = SaveScreenshot(options, seed);
+    } else {
+        bool noDisplay = options.headless;
+        if (!options.headless) code = RunInWindow(options, seed, noDisplay);
+        if (noDisplay) {
+            Options headless = options;
+            if (!options.headless && options.autoplay == 0) {
+                // Nobody can tap without a display: let the bot show the game instead of waiting forever.
+                headless.autoplay = kLevelsWithoutDisplay;
+                engine::Debug::LogWarning("no display: the bot plays {} levels headless", kLevelsWithoutDisplay);
+            }
+            code = RunHeadless(headless, seed);
+        }
+    }
+    game::PlayerPrefs::SetStore(nullptr);
+    engine::Debug::Shutdown();
+    return code;
+}
+
+}  // namespace app

@@ -1,0 +1,183 @@
+#include "content/autoplay_bot.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "game/core/event_dispatcher.h"
+#include "game/progress/database.h"
+#include "game/run/item_controller.h"
+#include "game/run/map_manager.h"
+#include "game/run/player_controller.h"
+#include "game/run/run_rules.h"
+
+namespace content {
+
+namespace {
+
+// A run starts a moment after the level appears, as a player's tap would.
+constexpr double kStartDelay = 0.5;
+// How long the end of a level stays on screen before the next one loads.
+constexpr double kNextLevelDelay = 1.0;
+// Gates this far ahead along the track are the next choice.
+constexpr float kLookAhead = 12.0f;
+// Half the width of a gate's opening: a hero within it passes through.
+constexpr float kGateHalfWidth = 0.55f;
+// The finger moves at most this many pixels a frame, like a quick but human drag.
+constexpr float kMaxDragPerFrame = 40.0f;
+constexpr int kGameSceneIndex = 1;
+
+}  // namespace
+
+void AutoplayBot::Update() {
+    game::PlayerController* hero = game::PlayerController::Instance.Get();
+    if (hero == nullptr) return;
+    if (hero != hero_.Get()) BeginLevel(*hero);
+
+    if (nextLevelTime_ >= 0.0) {
+        if (engine::Time::time() < nextLevelTime_) return;
+        nextLevelTime_ = -1.0;
+        if (levelsPlayed_ >= levelsToPlay) {
+            engine::Engine::Current().RequestQuit();
+        } else {
+            engine::Engine::Current().LoadScene(kGameSceneIndex);
+        }
+        return;
+    }
+    if (!hero->isStart) {
+        if (engine::Time::time() - levelStartTime_ >= kStartDelay) {
+            hero->isStart = true;
+            game::EventDispatcherExtension::PostEvent(*this, game::OnCharRun);
+        }
+        return;
+    }
+    CountPickups(*hero);
+    if (hero->isEnding) {
+        if (!reported_) FinishLevel(*hero);
+        return;
+    }
+    Steer(*hero);
+}
+
+void AutoplayBot::BeginLevel(game::PlayerController& hero) {
+    hero_ = hero;
+    gates_ = 0;
+    reported_ = false;
+    wasGettingItem_ = false;
+    levelStartTime_ = engine::Time::time();
+    if (pressed_) engine::Input::Feed().PointerUp(pointer_);
+    pressed_ = false;
+}
+
+float AutoplayBot::ChooseTargetX(const game::PlayerController& hero) const {
+    const glm::vec3 position = hero.transform().position();
+    // The nearest row of gates ahead: every gate within a unit of the closest one.
+    std::vector<const game::ItemController*> row;
+    float rowZ = position.z + kLookAhead;
+    for (engine::GameObject* object : engine::GameObject::FindGameObjectsWithTag("Item")) {
+        const auto* gate = object->GetComponent<game::ItemController>();
+        const float z = object->transform().position().z;
+        if (gate == nullptr || z < position.z + 0.3f || z > position.z + kLookAhead) continue;
+        if (z < rowZ - 1.0f) {
+            row.clear();
+            rowZ = z;
+        }
+        if (std::abs(z - rowZ) <= 1.0f) row.push_back(gate);
+    }
+    if (row.empty()) return 0.0f;
+
+    // Candidates: through each gate, or through the open lane between and beside them.
+    float bestX = position.x;
+    int bestYears = INT32_MIN;
+    auto consider = [&](float x, int years) {
+        const float clamped = std::clamp(x, -hero.borderX, hero.borderX);
+        if (years > bestYears || (years == bestYears && std::abs(clamped - position.x) < std::abs(bestX - position.x))) {
+            bestYears = years;
+            bestX = clamped;
+        }
+    };
+    for (const game::ItemController* gate : row) {
+        const int years = game::FloorYears(game::ApplyGate(hero.currentScore, gate->typeCalculate, gate->totalTime));
+        consider(gate->transform().position().x, years);
+    }
+    for (float x = -hero.borderX; x <= hero.borderX + 1e-3f; x += 0.1f) {
+        bool open = true;
+        for (const game::ItemController* gate : row) {
+            if (std::abs(gate->transform().position().x - x) < kGateHalfWidth + 0.25f) open = false;
+        }
+        if (open) consider(x, hero.currentScore);
+    }
+    return bestX;
+}
+
+void AutoplayBot::Steer(game::PlayerController& hero) {
+    const float targetX = ChooseTargetX(hero);
+    const float errorX = targetX - hero.transform().position().x;
+    if (hero.MaxDistance <= 0.0f) return;
+    // A drag over a third of the screen moves the hero MaxDistance sideways.
+    const float pixelsPerUnit = static_cast<float>(engine::Screen::width() / 3) / hero.MaxDistance;
+    Drag(std::clamp(errorX * pixelsPerUnit, -kMaxDragPerFrame, kMaxDragPerFrame));
+}
+
+void AutoplayBot::Drag(float pixels) {
+    const float width = static_cast<float>(engine::Screen::width());
+    const glm::vec2 centre{width * 0.5f, static_cast<float>(engine::Screen::height()) * 0.3f};
+    if (pressed_ && (pointer_.x + pixels < 0.0f || pointer_.x + pixels > width)) {
+        // The finger reached the edge of the screen: lift it and take hold again in the middle.
+        engine::Input::Feed().PointerUp(pointer_);
+        pressed_ = false;
+        return;
+    }
+    if (!pressed_) {
+        pointer_ = centre;
+        engine::Input::Feed().PointerDown(pointer_);
+        pressed_ = true;
+        return;
+    }
+    pointer_.x += pixels;
+    engine::Input::Feed().PointerMove(pointer_);
+}
+
+void AutoplayBot::CountPickups(const game::PlayerController& hero) {
+    if (hero.isGetItem && !wasGettingItem_) {
+        // A pickup right beside a companion item was that item; every other one was a gate.
+        bool companion = false;
+        const float z = hero.transform().position().z;
+        for (engine::GameObject* item : engine::GameObject::FindGameObjectsWithTag("ItemX3")) {
+            if (std::abs(item->transform().position().z - z) < 1.0f) companion = true;
+        }
+        if (!companion) ++gates_;
+    }
+    wasGettingItem_ = hero.isGetItem;
+}
+
+void AutoplayBot::FinishLevel(game::PlayerController& hero) {
+    reported_ = true;
+    if (pressed_) engine::Input::Feed().PointerUp(pointer_);
+    pressed_ = false;
+    game::Database* database = game::Database::instance.Get();
+    const int currentLevel = database != nullptr ? database->database.currentLevel : 0;
+    const game::MapManager* map = game::MapManager::Instance.Get();
+    const std::string line = fmt::format(
+        R"({{"level":{},"map":{},"boss":{},"years":{},"charID":{},"gates":{},"seed":{}}})", currentLevel + 1,
+        game::MapNumber(currentLevel), map != nullptr && map->isMapBoss, hero.currentScore, hero.currentCharID,
+        gates_, seed);
+    if (onLevelReport) onLevelReport(line);
+    ++levelsPlayed_;
+    // Until the finish pays out, the bot moves on as a won level would: the counter goes up and is stored.
+    if (database != nullptr) {
+        ++database->database.currentLevel;
+        database->SaveData();
+    }
+    nextLevelTime_ = engine::Time::time() + kNextLevelDelay;
+}
+
+}  // namespace content

@@ -1,0 +1,11 @@
+#include "content/save_record_on_exit.h"
+
+#include "game/progress/database.h"
+
+namespace content {
+
+void SaveRecordOnExit::OnDestroy() {
+    if (game::Database* database = game::Database::instance.Get()) database->SaveData();
+}
+
+}  // namespace content

@@ -1,0 +1,1 @@
+#include "game/combat/fighter_controller.h"

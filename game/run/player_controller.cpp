@@ -1,0 +1,263 @@
+#include "game/run/player_controller.h"
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <string>
+
+#include "engine/core/debug.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/fx/particle_system.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/text.h"
+#include "game/core/event_dispatcher.h"
+#include "game/core/event_id.h"
+#include "game/progress/data_manager.h"
+#include "game/progress/database.h"
+#include "game/run/item_controller.h"
+#include "game/run/map_manager.h"
+#include "game/run/run_rules.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kStartBorderX = 1.3f;
+constexpr float kCompanionBorderX = 0.8f;
+constexpr float kTilt = 15.0f;
+constexpr float kTiltSeconds = 0.2f;
+constexpr float kItemCooldown = 0.5f;
+constexpr float kCompanionX = 0.5f;
+const glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+const glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+const glm::vec4 kWhite{1.0f};
+
+void Post(int eventID) {
+    if (EventDispatcher* bus = EventDispatcher::Instance()) bus->PostEvent(eventID);
+}
+
+}  // namespace
+
+void PlayerController::Awake() {
+    Instance = this;
+}
+
+void PlayerController::Start() {
+    Instance = this;
+    InitCharacter();
+}
+
+void PlayerController::InitCharacter() {
+    borderX = kStartBorderX;
+    UpdateStartScore();
+    // The starting years do not choose the skin: the hero wears skin 0 until its first gate.
+    Post(OnLoadSkin);
+    mainCamera = engine::GameObject::FindWithTag("MainCamera");
+    DistanceScale = MaxDistance / sensitivity;
+    ScreenSwipeScale = static_cast<float>(engine::Screen::width() / 3) / DistanceScale;
+}
+
+void PlayerController::UpdateStartScore() {
+    if (!DataManager::Instance || !Database::instance) {
+        engine::Debug::LogError(
+            "PlayerController: DataManager and Database are needed for the starting years");
+        return;
+    }
+    const auto& rows = DataManager::Instance->dataUpgrades;
+    const int row = Database::instance->database.currentUpgradeTime;
+    if (row < 0 || static_cast<size_t>(row) >= rows.size()) {
+        engine::Debug::LogError(
+            "PlayerController: currentUpgradeTime {} is not a row of the upgrade table ({} rows)", row,
+            rows.size());
+        return;
+    }
+    currentScore = rows[static_cast<size_t>(row)].year;
+    ShowScore();
+}
+
+void PlayerController::Update() {
+    engine::Transform& self = transform();
+    if (isStart) {
+        if (!MapManager::Instance || !MapManager::Instance->pointEnd) {
+            if (!missingEndReported_)
+                engine::Debug::LogError("PlayerController: the map has no end point; the hero does not run");
+            missingEndReported_ = true;
+        } else if (self.position().z < MapManager::Instance->pointEnd->position().z) {
+            self.Translate(glm::vec3(0.0f, 0.0f, moveSpeed * engine::Time::deltaTime()));
+        } else if (!isEnding) {
+            ShowEnding();
+        }
+    }
+
+    if (!isEnding) Steer();
+
+    if (isEnding) {
+        // Whole seconds of the frame only, so a frame under 1 s takes nothing off.
+        currentScore -= static_cast<int>(engine::Time::deltaTime()) * 100;
+        ShowScore();
+    }
+}
+
+void PlayerController::Steer() {
+    if (engine::Input::GetMouseButtonDown(0)) {
+        mouseLastPosX = engine::Input::MousePosition().x;
+        isPress = true;
+    }
+    const bool touchEnding =
+        engine::Input::TouchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Ended;
+    if (isPress && (engine::Input::GetMouseButton(0) || touchEnding)) SteeringStep();
+    if (engine::Input::GetMouseButtonUp(0)) {
+        engine::Tweens::Rotate(transform(), glm::vec3(0.0f), kTiltSeconds);
+        isPress = false;
+    }
+}
+
+void PlayerController::SteeringStep() {
+    engine::Transform& self = transform();
+    const float x = engine::Input::MousePosition().x;
+    // sensitivity cancels out: a drag over a third of the screen moves the hero MaxDistance.
+    const float dx = sensitivity * (x - mouseLastPosX) / ScreenSwipeScale;
+    self.Translate(self.rotation() * glm::vec3(dx, 0.0f, 0.0f));
+
+    // A new tween every step, started with the tweening engine's default ease.
+    if (dx > 1e-5f || dx < -1e-5f) {
+        engine::Tweens::Rotate(self, glm::vec3(0.0f, dx > 0.0f ? kTilt : -kTilt, 0.0f), kTiltSeconds);
+    } else {
+        engine::Tweens::Rotate(self, glm::vec3(0.0f), kTiltSeconds);
+    }
+
+    glm::vec3 position = self.position();
+    if (position.x < -borderX) {
+        position.x = -borderX;
+        self.SetPosition(position);
+    } else if (position.x > borderX) {
+        position.x = borderX;
+        self.SetPosition(position);
+    }
+    mouseLastPosX = x;
+}
+
+void PlayerController::OnTriggerEnter(engine::Collider& other) {
+    // Every accepted contact closes the trigger for a moment, so of two gates side by side only the first
+    // counts.
+    if (isGetItem) return;
+    engine::GameObject& object = other.gameObject();
+    if (object.CompareTag("Item")) {
+        auto* item = object.GetComponent<ItemController>();
+        if (item == nullptr) {
+            engine::Debug::LogError("PlayerController: '{}' is tagged Item but has no ItemController",
+                                    object.name());
+            return;
+        }
+        GetItem(*item);
+    } else if (object.CompareTag("ItemX3")) {
+        GetX3Item();
+    } else {
+        return;
+    }
+    isGetItem = true;
+    StartCoroutine(CoWaitGetItem(kItemCooldown));
+}
+
+void PlayerController::GetItem(ItemController& item) {
+    currentScore = FloorYears(ApplyGate(currentScore, item.typeCalculate, item.totalTime));
+    AnimateScoreLabel(IsGoodGate(item.typeCalculate));
+    LoadSkinByScore();
+}
+
+void PlayerController::AnimateScoreLabel(bool good) {
+    if (!textScore) return;
+    engine::Ref<engine::Text> label = textScore;
+    engine::Tweens::TextRoll(
+        *label, [label] { return label ? label->text() : std::string(); },
+        [label](const std::string& text) {
+            if (label) label->SetText(text);
+        },
+        std::to_string(currentScore), 0.5f, true)
+        .SetEase(engine::Ease::Linear);
+
+    auto color = [label] { return label->color(); };
+    auto setColor = [label](const glm::vec4& c) { label->SetColor(c); };
+    engine::Tweens::Color(*label, color, setColor, good ? kGreen : kRed, 0.3f)
+        .OnComplete([label, color, setColor] {
+            if (label) engine::Tweens::Color(*label, color, setColor, kWhite, 0.2f);
+        });
+
+    engine::Transform& pop = label->transform();
+    engine::Ref<engine::Transform> popRef = &pop;
+    engine::Tweens::Scale(pop, glm::vec3(good ? 1.4f : 1.0f), 0.3f).OnComplete([popRef] {
+        if (popRef) engine::Tweens::Scale(*popRef, glm::vec3(1.0f), 0.3f);
+    });
+}
+
+void PlayerController::GetX3Item() {
+    engine::Transform& self = transform();
+    engine::Transform* model = self.GetChild(0);
+    if (model == nullptr) {
+        engine::Debug::LogError("PlayerController: the hero has no character model (child 0) to copy");
+        return;
+    }
+    const bool bossLevel = MapManager::Instance && MapManager::Instance->isMapBoss;
+    for (const float x : {-kCompanionX, kCompanionX}) {
+        engine::Transform& copy = engine::Instantiate(model->gameObject(), &self).transform();
+        copy.SetLocalPosition({x, 0.0f, 0.0f});
+        copy.SetLocalScale(glm::vec3(0.0f));
+        engine::Tweens::Scale(copy, model->localScale(), 0.3f);
+
+        if (bossLevel) {
+            engine::GameObject* bossObject = engine::GameObject::FindWithTag("Boss");
+            engine::Transform* bossModel = bossObject ? bossObject->transform().GetChild(1) : nullptr;
+            if (bossModel == nullptr) {
+                engine::Debug::LogError("PlayerController: no Boss object with a body (child 1) to copy");
+            } else {
+                engine::Transform& bossCopy =
+                    engine::Instantiate(bossModel->gameObject(), &bossObject->transform()).transform();
+                const glm::vec3 at = bossModel->localPosition();
+                bossCopy.SetLocalPosition({x, at.y, at.z});
+                bossCopy.SetLocalScale(bossModel->localScale());
+            }
+        }
+
+        if (fx_appear_more_char) {
+            engine::ParticleSystem& fx = engine::Instantiate(*fx_appear_more_char, &self);
+            fx.transform().SetLocalPosition({x, 0.1f, 0.0f});
+            fx.Play();
+        }
+    }
+    Post(OnCharRun);
+    // The companions stand 0.5 to each side, so holding the hero within 0.8 keeps them within 1.3.
+    borderX = kCompanionBorderX;
+}
+
+void PlayerController::LoadSkinByScore() {
+    if (!DataManager::Instance) {
+        engine::Debug::LogError("PlayerController: no DataManager instance to choose the skin from");
+        return;
+    }
+    const int skin = DataManager::Instance->SkinForYears(currentScore);
+    if (skin == currentCharID) return;
+    if (isStart) Post(skin > currentCharID ? OnShowFxUp : OnShowFxDown);
+    currentCharID = skin;
+    Post(OnCharRun);
+    Post(OnEnemyLoadSkin);
+    Post(OnLoadSkin);
+}
+
+void PlayerController::ShowEnding() {
+    isEnding = true;
+    engine::Debug::Log("ShowEnding");
+}
+
+void PlayerController::ShowScore() {
+    if (textScore) textScore->SetText(std::to_string(currentScore));
+}
+
+engine::Routine PlayerController::CoWaitGetItem(float delay) {
+    co_await engine::WaitForSeconds{delay};
+    isGetItem = false;
+}
+
+}  // namespace game

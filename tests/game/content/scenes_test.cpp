@@ -1,0 +1,169 @@
+#include "content/scenes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "common/engine_fixture.h"
+#include "content/asset_paths.h"
+#include "content/autoplay_bot.h"
+#include "content/level_loader.h"
+#include "content_fixture.h"
+#include "engine/anim/animator_system.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/fx/particle_systems.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/storage/prefs.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/event_dispatcher.h"
+#include "game/progress/data_manager.h"
+#include "game/progress/database.h"
+#include "game/run/map_manager.h"
+#include "game/run/player_controller.h"
+#include "game/services/player_prefs.h"
+
+namespace content {
+namespace {
+
+using content::testing::ReadFile;
+
+// The whole game headless: every service the scenes use, a preference store of the test's own.
+class GameSceneTest : public engine::testing::EngineTest {
+protected:
+    GameSceneTest() {
+        game::EventDispatcher::ResetForNewRun();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("epoch-scenes-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(folder_);
+        prefs_ = engine::Prefs::Open(folder_ / "prefs.sqlite");
+        game::PlayerPrefs::SetStore(prefs_.get());
+        RegisterScenes(engine);
+    }
+    ~GameSceneTest() override {
+        engine.Shutdown();
+        game::PlayerPrefs::SetStore(nullptr);
+        game::EventDispatcher::ResetForNewRun();
+        prefs_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    // Start-up, then the game scene at `currentLevel`.
+    void PlayLevel(int currentLevel) {
+        engine.LoadScene(kStartupSceneIndex);
+        Step(3);
+        ASSERT_TRUE(game::Database::instance);
+        game::Database::instance->database.currentLevel = currentLevel;
+        engine.LoadScene(kGameSceneIndex);
+        Step(3);
+    }
+
+    engine::PhysicsWorld physics{engine};
+    engine::RenderSystem renderer{engine};
+    engine::TweenSystem tweens{engine};
+    engine::UiSystem ui{engine};
+    engine::ParticleSystems particles{engine};
+    engine::AnimatorSystem animators{engine};
+
+private:
+    std::filesystem::path folder_;
+    std::unique_ptr<engine::Prefs> prefs_;
+};
+
+TEST_F(GameSceneTest, StartupKeepsTheServicesAndOpensTheGame) {
+    engine.LoadScene(kStartupSceneIndex);
+    Step(3);
+    EXPECT_EQ(engine.activeScene().buildIndex(), kGameSceneIndex);
+    ASSERT_TRUE(game::DataManager::Instance);
+    EXPECT_EQ(game::DataManager::Instance->dataMultiplier.size(), 10u);
+    EXPECT_FALSE(game::DataManager::Instance->dataCharacters.empty());
+    EXPECT_FALSE(game::DataManager::Instance->dataUpgrades.empty());
+    EXPECT_TRUE(game::Database::instance);
+    for (const char* name : {"Database", "DataManager", "EventDispatcher"}) {
+        engine::GameObject* object = engine::GameObject::Find(name);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_EQ(object->scene(), &engine.persistentScene()) << name;
+    }
+
+    ASSERT_TRUE(game::PlayerController::Instance);
+    const auto& hero = *game::PlayerController::Instance;
+    EXPECT_EQ(hero.currentScore, game::DataManager::Instance->dataUpgrades.front().year);
+    EXPECT_TRUE(hero.mainCamera);
+    EXPECT_NE(engine::GameObject::Find("Ground"), nullptr);
+}
+
+TEST_F(GameSceneTest, MapFindsTheEndOfLevelsOneTenAndTwenty) {
+    struct Case {
+        int currentLevel;
+        int map;
+    };
+    for (const Case c : {Case{0, 1}, Case{9, 10}, Case{19, 20}}) {
+        SCOPED_TRACE(c.map);
+        PlayLevel(c.currentLevel);
+        const auto parsed =
+            ParseLevel(ReadFile(AssetPaths::BuiltIn() / LevelFileName(c.map)), c.map, "built-in");
+        ASSERT_TRUE(parsed.level) << parsed.error;
+        ASSERT_TRUE(game::MapManager::Instance);
+        const game::MapManager& map = *game::MapManager::Instance;
+        ASSERT_TRUE(map.pointEnd);
+        EXPECT_FLOAT_EQ(map.pointEnd->position().z, parsed.level->endZ);
+        EXPECT_EQ(map.isMapBoss, IsBossLevel(c.map));
+        if (map.isMapBoss) {
+            ASSERT_TRUE(map.boss);
+            EXPECT_EQ(map.boss->fighterID, *parsed.level->bossFighterID);
+            EXPECT_TRUE(map.listMultis.empty());
+        } else {
+            EXPECT_EQ(map.listMultis.size(), 10u);
+        }
+    }
+}
+
+TEST_F(GameSceneTest, TheHeroRunsToTheEndOfLevelOne) {
+    PlayLevel(0);
+    ASSERT_TRUE(game::PlayerController::Instance && game::MapManager::Instance);
+    auto& hero = *game::PlayerController::Instance;
+    hero.isStart = true;
+    // About 58 units at 6 a second, with margin.
+    Step(60 * 12);
+    EXPECT_TRUE(hero.isEnding);
+    EXPECT_GE(hero.currentScore, 100);
+    EXPECT_GE(hero.transform().position().z, game::MapManager::Instance->pointEnd->position().z - 0.2f);
+}
+
+}  // namespace
+}  // namespace content
+
+namespace content {
+namespace {
+
+// The bot plays level 1 to its end point by dragging alone and reports it; a well-steered run reaches
+// the top eras, and the level counter moves on as a won level would.
+TEST_F(GameSceneTest, AutoplayBotSteersThroughLevelOneAndReportsIt) {
+    engine::GameObject& holder = engine::GameObject::Create("Autoplay");
+    auto& bot = holder.AddComponent<AutoplayBot>();
+    std::vector<std::string> lines;
+    bot.levelsToPlay = 1;
+    bot.seed = 5;
+    bot.onLevelReport = [&](const std::string& line) { lines.push_back(line); };
+    engine::DontDestroyOnLoad(holder);
+    engine.LoadScene(kStartupSceneIndex);
+    for (int frame = 0; frame < 60 * 60 && !engine.quitRequested(); ++frame) Step();
+
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(R"("level":1,"map":1,"boss":false,)"), std::string::npos) << lines[0];
+    const size_t years = lines[0].find(R"("years":)");
+    ASSERT_NE(years, std::string::npos);
+    EXPECT_GE(std::stoi(lines[0].substr(years + 8)), 1500) << lines[0];
+    EXPECT_NE(lines[0].find(R"("seed":5})"), std::string::npos) << lines[0];
+    EXPECT_TRUE(engine.quitRequested());
+    EXPECT_EQ(game::Database::instance->database.currentLevel, 1);
+}
+
+}  // namespace
+}  // namespace content

@@ -85,16 +85,18 @@ void BM_RunFrameGates(benchmark::State& state) {
     game::PlayerController& hero = *game::PlayerController::Instance;
     hero.isStart = true;
     const glm::vec3 start = hero.transform().position();
-    game.runtime.engine.RunFrames(30);  // the run under way: pools and lists at their working size
+    auto step = [&] {
+        game.runtime.engine.Frame(1.0f / 60.0f);
+        // Back to the start of the track, so that every frame measured is a frame of running.
+        if (hero.transform().position().z > start.z + 20.0f) hero.transform().SetPosition(start);
+    };
+    // One lap first: pools, lists and pair tables grow to their working size.
+    for (int frame = 0; frame < 400; ++frame) step();
     size_t frames = 0;
     const size_t allocationsBefore = bench::AllocationCount();
     for (auto _ : state) {
-        game.runtime.engine.Frame(1.0f / 60.0f);
+        step();
         ++frames;
-        if (hero.transform().position().z > start.z + 20.0f) {
-            // Back to the start of the track, so that every frame measured is a frame of running.
-            hero.transform().SetPosition(start);
-        }
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(bench::AllocationCount() - allocationsBefore) / static_cast<double>(frames);

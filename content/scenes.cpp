@@ -173,7 +173,7 @@ void BuildGameScene() {
     hero.transform().SetPosition({0.0f, 0.0f, 0.0f});
     BuildFigure(hero.transform(), "Model", palette::kHeroCloth);
     engine::GameObject& anchor = engine::GameObject::Create("ScoreAnchor", &hero.transform());
-    anchor.transform().SetLocalPosition({0.0f, 2.1f, 0.0f});
+    anchor.transform().SetLocalPosition({0.0f, 1.85f, 0.0f});
     anchor.AddComponent<game::ClampScore>().goScore = &scoreHolder;
     engine::GameObject& confettiObject = engine::GameObject::Create("Confetti", &hero.transform());
     confettiObject.transform().SetLocalPosition({0.0f, 3.0f, 1.5f});

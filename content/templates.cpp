@@ -60,12 +60,12 @@ void BuildGate(engine::Transform& parent, const LevelGate& gate, size_t index) {
 
     // The portal's look is replaced by ItemController; it starts good so a template on its own reads right.
     engine::GameObject& portal = Child(object.transform(), "Portal", {0.0f, kPortalHeight / 2.0f, 0.0f});
-    auto& glass = portal.AddComponent<engine::MeshRenderer>(prim::Quad({kPortalWidth, kPortalHeight}),
-                                                            FlatMaterial(palette::kPortalGood));
-    (void)glass;
-    // Slightly in front of the glass (towards a camera behind the hero) so the text never sinks into it.
-    AddLabel(portal.transform(), "Value", {0.0f, 0.22f, -0.03f}, 0.55f);
-    AddLabel(portal.transform(), "Unit", {0.0f, -0.35f, -0.03f}, 0.26f);
+    portal.AddComponent<engine::MeshRenderer>(prim::Quad({kPortalWidth, kPortalHeight}),
+                                              FlatMaterial(palette::kPortalGood));
+    // Well in front of the glass (towards the camera behind the hero): see-through things are drawn back
+    // to front by their origin, and a label low on the glass must still count as nearer than the glass.
+    AddLabel(portal.transform(), "Value", {0.0f, 0.22f, -0.2f}, 0.55f);
+    AddLabel(portal.transform(), "Unit", {0.0f, -0.38f, -0.2f}, 0.3f);
 
     const float halfWidth = kPortalWidth / 2.0f;
     AddShape(object.transform(), "Post L", prim::Box({kPostWidth, kPortalHeight, kPostWidth}),

@@ -13,6 +13,47 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
+namespace {
+
+// Routine frames by size class of 64 bytes up to 2 KiB; larger ones go straight to the heap. The engine
+// runs on one thread, so the free lists need no lock.
+constexpr std::size_t kFrameGranule = 64;
+constexpr std::size_t kPooledClasses = 32;
+
+std::vector<void*>& FreeFrames(std::size_t sizeClass) {
+    static std::vector<void*> lists[kPooledClasses];
+    return lists[sizeClass];
+}
+
+std::size_t SizeClass(std::size_t size) { return (size + kFrameGranule - 1) / kFrameGranule - 1; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t sizeClass = SizeClass(size);
+    if (sizeClass >= kPooledClasses) return ::operator new(size);
+    auto& free = FreeFrames(sizeClass);
+    if (free.empty()) return ::operator new((sizeClass + 1) * kFrameGranule);
+    void* frame = free.back();
+    free.pop_back();
+    return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t sizeClass = SizeClass(size);
+    if (sizeClass >= kPooledClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto& free = FreeFrames(sizeClass);
+    // A frame that cannot be kept (no memory for the list) simply goes back to the heap.
+    try {
+        free.push_back(frame);
+    } catch (...) {
+        ::operator delete(frame);
+    }
+}
+
 void Routine::promise_type::unhandled_exception() noexcept {
     spdlog::error("Routine: a timed routine threw and was ended");
 }

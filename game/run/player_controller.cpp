@@ -170,26 +170,30 @@ void PlayerController::GetItem(ItemController& item) {
 
 void PlayerController::AnimateScoreLabel(bool good) {
     if (!textScore) return;
-    engine::Ref<engine::Text> label = textScore;
-    engine::Tweens::TextRoll(
-        *label, [label] { return label ? label->text() : std::string(); },
-        [label](const std::string& text) {
-            if (label) label->SetText(text);
-        },
-        std::to_string(currentScore), 0.5f, true)
+    // The tweens hang on the runner and reach the label through it: callables that hold only `this` fit
+    // the tween's inline storage, so a gate costs no allocation.
+    auto text = [this] { return textScore ? textScore->text() : std::string(); };
+    auto setText = [this](const std::string& value) {
+        if (textScore) textScore->SetText(value);
+    };
+    engine::Tweens::TextRoll(*this, text, setText, std::to_string(currentScore), 0.5f, true)
         .SetEase(engine::Ease::Linear);
 
-    auto color = [label] { return label->color(); };
-    auto setColor = [label](const glm::vec4& c) { label->SetColor(c); };
-    engine::Tweens::Color(*label, color, setColor, good ? kGreen : kRed, 0.3f)
-        .OnComplete([label, color, setColor] {
-            if (label) engine::Tweens::Color(*label, color, setColor, kWhite, 0.2f);
-        });
+    auto color = [this] { return textScore ? textScore->color() : kWhite; };
+    auto setColor = [this](const glm::vec4& value) {
+        if (textScore) textScore->SetColor(value);
+    };
+    engine::Tweens::Color(*this, color, setColor, good ? kGreen : kRed, 0.3f).OnComplete([this] {
+        engine::Tweens::Color(
+            *this, [this] { return textScore ? textScore->color() : kWhite; },
+            [this](const glm::vec4& value) {
+                if (textScore) textScore->SetColor(value);
+            },
+            kWhite, 0.2f);
+    });
 
-    engine::Transform& pop = label->transform();
-    engine::Ref<engine::Transform> popRef = &pop;
-    engine::Tweens::Scale(pop, glm::vec3(good ? 1.4f : 1.0f), 0.3f).OnComplete([popRef] {
-        if (popRef) engine::Tweens::Scale(*popRef, glm::vec3(1.0f), 0.3f);
+    engine::Tweens::Scale(textScore->transform(), glm::vec3(good ? 1.4f : 1.0f), 0.3f).OnComplete([this] {
+        if (textScore) engine::Tweens::Scale(textScore->transform(), glm::vec3(1.0f), 0.3f);
     });
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "content/asset_paths.h"
+#include "content/effects.h"
 #include "content/look.h"
+#include "content/projectiles.h"
 #include "content/save_record_on_exit.h"
 #include "content/startup_loader.h"
 #include "content/tap_to_start.h"
@@ -17,6 +19,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/fx/particle_system.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
@@ -29,12 +32,14 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/event_dispatcher.h"
+#include "game/core/game_manager.h"
 #include "game/progress/data_manager.h"
 #include "game/progress/database.h"
 #include "game/run/camera_follow.h"
 #include "game/run/clamp_score.h"
 #include "game/run/map_manager.h"
 #include "game/run/player_controller.h"
+#include "game/ui/game_ui_manager.h"
 
 namespace content {
 
@@ -102,6 +107,11 @@ void BuildGround() {
     auto track = std::make_shared<engine::Material>(glm::vec4(1.0f), "Track");
     track->mainTexture = MakeTrackTexture();
     // A unit plane stretched along z: the map tiles its texture from the z scale.
+    // A solid floor under everything, so that knocked-down bodies tumble on the ground instead of falling.
+    engine::GameObject& floor = engine::GameObject::Create("Floor");
+    floor.transform().SetPosition({0.0f, -0.5f, kGroundStart + kGroundLength / 2.0f});
+    floor.AddComponent<engine::BoxCollider>(glm::vec3(80.0f, 1.0f, kGroundLength + 40.0f));
+
     engine::GameObject& ground = engine::GameObject::Create("Ground");
     ground.transform().SetPosition({0.0f, 0.0f, kGroundStart + kGroundLength / 2.0f});
     ground.transform().SetLocalScale({kTrackWidth, 1.0f, kGroundLength});
@@ -125,6 +135,8 @@ void BuildGameScene() {
     const auto sky = MakeSkyPictures();
 
     engine::GameObject& hero = engine::GameObject::Create("Player");
+    // Enemies punch at what their ray finds tagged "Main": the hero's body.
+    hero.SetTag("Main");
     engine::GameObject& camera = engine::GameObject::Create("Main Camera");
     camera.SetTag("MainCamera");
     camera.transform().SetPosition(kCameraOffset);
@@ -168,6 +180,15 @@ void BuildGameScene() {
     auto& multiplierRect = AddRect(multiplierLabel, {600.0f, 160.0f});
     multiplierRect.SetAnchors({0.5f, 0.75f}, {0.5f, 0.75f});
     engine::Text& textMultiplier = AddText(multiplierLabel, 96);
+    engine::GameObject& coinLabel = engine::GameObject::Create("TextCoin", &canvas.transform());
+    auto& coinRect = AddRect(coinLabel, {360.0f, 110.0f});
+    coinRect.SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+    coinRect.SetPivot({1.0f, 1.0f});
+    coinRect.SetAnchoredPosition({-40.0f, -40.0f});
+    engine::Text& textCoin = AddText(coinLabel, 64);
+    textCoin.SetText("0");
+    auto& interface = canvas.AddComponent<game::GameUIManager>();
+    interface.textCoin = textCoin;
 
     // The hero: child 0 is its character model, as the companion item copies it.
     hero.transform().SetPosition({0.0f, 0.0f, 0.0f});
@@ -220,6 +241,13 @@ void BuildGameScene() {
     manager.skybox1 = &skybox1;
     manager.skybox2 = &skybox2;
 
+    // Knocked-down enemies pay through the game manager: its coin burst plays where they fall.
+    engine::GameObject& effects = engine::GameObject::Create("FX");
+    auto& gameManager = effects.AddComponent<game::GameManager>();
+    gameManager.tfFX = &effects.transform();
+    gameManager.fx_coin_blast = resources.Load<engine::GameObject>(kCoinBlastPath);
+    gameManager.fx_coin_blast_UI = resources.Load<engine::GameObject>(kCoinBlastUIPath);
+
     engine::GameObject& session = engine::GameObject::Create("Session");
     session.AddComponent<TapToStart>();
     session.AddComponent<SaveRecordOnExit>();
@@ -230,6 +258,7 @@ void BuildGameScene() {
 void RegisterScenes(engine::Engine& engine) {
     engine::Resources& resources = engine.resources();
     RegisterPropTemplates(resources);
+    RegisterCombatTemplates(resources);
     const int levels = RegisterLevelTemplates(resources);
     if (levels < kLevelCount) {
         engine::Debug::LogError("content: {} of {} level templates registered; see the errors above", levels,

@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <utility>
 
+#include "content/enemy_look.h"
 #include "content/look.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
@@ -86,6 +87,7 @@ void DressEnemy(engine::GameObject& enemy) {
     BuildFigure(enemy.transform(), "Body", palette::kEnemyCloth);
     // They wait for the hero, facing it.
     enemy.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    DressEnemyForCombat(enemy);
 }
 
 void BuildItemX3(engine::Transform& parent, const LevelItem& at) {

@@ -1,1 +1,116 @@
 #include "game/combat/enemy_controller.h"
+
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/debug.h"
+#include "engine/core/random.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/raycast_hit.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/tween/tweens.h"
+#include "game/core/event_dispatcher.h"
+#include "game/core/game_manager.h"
+#include "game/run/player_controller.h"
+
+namespace game {
+
+int EnemyController::EnemySkinFor(int charID) {
+    if (charID <= 1) return 0;
+    if (charID <= 5) return 1;
+    if (charID <= 7) return 2;
+    return 3;
+}
+
+void EnemyController::OnEnable() {
+    EventDispatcherExtension::RegisterListener(*this, EventID::OnEnemyLoadSkin, LoadSkinListener(),
+                                               DispatcherType::Normal);
+}
+
+void EnemyController::Start() {
+    for (engine::Rigidbody* body : gameObject().GetComponentsInChildren<engine::Rigidbody>(true)) {
+        body->SetIsKinematic(true);
+        allRig.emplace_back(body);
+    }
+    dirFly = glm::vec3(-10.0f, 5.0f, 5.0f);
+
+    const glm::vec3& color = kColors[engine::Random::Range(0, 4)];
+    engine::MeshRenderer* body = nullptr;
+    // Child 0 is the body; its first renderer is the skin that takes the colour.
+    if (transform().childCount() > 0)
+        body = transform().GetChild(0)->gameObject().GetComponentInChildren<engine::MeshRenderer>(true);
+    if (body != nullptr) {
+        body->material().color = glm::vec4(color / 255.0f, 1.0f);
+    } else {
+        engine::Debug::LogError("EnemyController on '{}': child 0 has no mesh renderer to colour",
+                                gameObject().name());
+    }
+
+    OnLoadSkin();
+
+    if (!isMulti) {
+        const int n = engine::Random::Range(1, 3);
+        if (auto* anim = GetComponentInChildren<engine::Animator>()) anim->Play("idle" + std::to_string(n));
+    }
+}
+
+void EnemyController::Update() {
+    engine::RaycastHit hit;
+    const glm::vec3 origin = transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+    if (engine::Physics::Raycast(origin, transform().forward(), hit, 3.0f) && hit.gameObject() != nullptr &&
+        hit.gameObject()->CompareTag("Main") && !isMulti) {
+        if (auto* anim = GetComponentInChildren<engine::Animator>()) anim->SetTrigger("bot_punch");
+    }
+}
+
+void EnemyController::OnDisable() {
+    // The bus may already be gone when the app quits; asking for it then would only warn.
+    if (EventDispatcher::singletonDestroyed) return;
+    if (EventDispatcher* bus = EventDispatcher::Instance())
+        bus->RemoveListener(EventID::OnEnemyLoadSkin, LoadSkinListener());
+}
+
+void EnemyController::OnLoadSkin(const EventParam& /*param*/) {
+    if (arEnemySkin.empty()) return;
+    const int charID = PlayerController::Instance ? PlayerController::Instance->currentCharID : 0;
+    const int s = EnemySkinFor(charID);
+    for (const auto& skin : arEnemySkin) {
+        if (skin) skin->SetActive(false);
+    }
+    if (static_cast<size_t>(s) >= arEnemySkin.size() || !arEnemySkin[s]) {
+        engine::Debug::LogError("EnemyController on '{}': arEnemySkin has no outfit {}", gameObject().name(),
+                                s);
+        return;
+    }
+    engine::GameObject& outfit = *arEnemySkin[s];
+    outfit.SetActive(true);
+    if (s != currentEnemySkinID) {
+        outfit.transform().SetLocalScale(glm::vec3(0.0f));
+        engine::Tweens::Scale(outfit.transform(), 1.0f, 0.2f);
+    }
+    currentEnemySkinID = s;
+}
+
+void EnemyController::Knockout(bool isShot) {
+    isKnockout = true;
+    if (GameManager::Instance) {
+        GameManager::Instance->ShowCoinFX(transform().position() + glm::vec3(0.0f, 0.1f, 1.0f));
+    } else {
+        engine::Debug::LogError("EnemyController.Knockout on '{}': no GameManager, the coin is lost",
+                                gameObject().name());
+    }
+    if (auto* anim = GetComponentInChildren<engine::Animator>()) anim->SetEnabled(false);
+    // The body's own collider on the root (a box or a capsule), not the ragdoll's limbs.
+    if (auto* box = GetComponent<engine::Collider>()) box->SetEnabled(false);
+    const glm::vec3 impulse = isShot ? glm::vec3(0.0f, 5.0f, 5.0f) : dirFly;
+    for (const auto& body : allRig) {
+        if (!body) continue;
+        body->SetIsKinematic(false);
+        body->AddForce(impulse, engine::ForceMode::Impulse);
+    }
+    dirFly = glm::vec3(0.0f);
+    // The multiplier step for platform knock-downs joins here once the runner offers ShowTextMultiplier.
+}
+
+}  // namespace game

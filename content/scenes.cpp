@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/asset_paths.h"
+#include "content/characters.h"
 #include "content/effects.h"
 #include "content/look.h"
 #include "content/projectiles.h"
@@ -192,7 +193,7 @@ void BuildGameScene() {
 
     // The hero: child 0 is its character model, as the companion item copies it.
     hero.transform().SetPosition({0.0f, 0.0f, 0.0f});
-    BuildFigure(hero.transform(), "Model", palette::kHeroCloth);
+    BuildCharacterModel(hero.transform());
     engine::GameObject& anchor = engine::GameObject::Create("ScoreAnchor", &hero.transform());
     anchor.transform().SetLocalPosition({0.0f, 1.85f, 0.0f});
     anchor.AddComponent<game::ClampScore>().goScore = &scoreHolder;

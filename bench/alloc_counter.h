@@ -1,8 +1,27 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
+#include <benchmark/benchmark.h>
+
 namespace bench {
+
 // Number of global operator new calls so far in this process (the benchmarks replace it).
 size_t AllocationCount();
+
+// Runs `frame` once per benchmark iteration and reports the heap allocations per frame as the counter
+// allocs_per_frame (0 in a steady state).
+template <class Frame>
+void RunFramesCountingAllocations(benchmark::State& state, Frame&& frame) {
+    size_t frames = 0;
+    const size_t before = AllocationCount();
+    for (auto _ : state) {
+        frame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(std::max<size_t>(frames, 1));
+}
+
 }  // namespace bench

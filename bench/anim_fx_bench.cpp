@@ -25,14 +25,7 @@ struct Stepper : Component {
 
 void MeasureFrames(benchmark::State& state, Engine& engine) {
     engine.RunFrames(240);  // reach steady state: storage made, particle counts level
-    size_t frames = 0;
-    const size_t allocationsBefore = bench::AllocationCount();
-    for (auto _ : state) {
-        engine.Frame(1.0f / 60.0f);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - allocationsBefore) / static_cast<double>(frames);
+    bench::RunFramesCountingAllocations(state, [&] { engine.Frame(1.0f / 60.0f); });
 }
 
 void BM_Animators1000(benchmark::State& state) {

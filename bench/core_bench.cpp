@@ -19,14 +19,7 @@ void BM_FrameEmpty1000(benchmark::State& state) {
     Engine engine;
     for (int i = 0; i < 1000; ++i) GameObject::Create("Ticker").AddComponent<Ticker>();
     engine.RunFrames(3);  // start hooks and first-frame list sorting out of the way
-    size_t frames = 0;
-    const size_t allocationsBefore = bench::AllocationCount();
-    for (auto _ : state) {
-        engine.Frame(1.0f / 60.0f);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - allocationsBefore) / static_cast<double>(frames);
+    bench::RunFramesCountingAllocations(state, [&] { engine.Frame(1.0f / 60.0f); });
 }
 BENCHMARK(BM_FrameEmpty1000);
 

@@ -92,14 +92,7 @@ void BM_RunFrameGates(benchmark::State& state) {
     };
     // One lap first: pools, lists and pair tables grow to their working size.
     for (int frame = 0; frame < 400; ++frame) step();
-    size_t frames = 0;
-    const size_t allocationsBefore = bench::AllocationCount();
-    for (auto _ : state) {
-        step();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - allocationsBefore) / static_cast<double>(frames);
+    bench::RunFramesCountingAllocations(state, step);
 }
 BENCHMARK(BM_RunFrameGates);
 

@@ -91,14 +91,7 @@ void BM_PhysicsRunnerFrame(benchmark::State& state) {
         track.engine.Frame(1.0f / 60.0f);
     };
     for (int i = 0; i < 2 * kBoxes * 5; ++i) frame();  // a full lap, so every buffer has grown
-    size_t frames = 0;
-    const size_t allocationsBefore = bench::AllocationCount();
-    for (auto _ : state) {
-        frame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - allocationsBefore) / static_cast<double>(frames);
+    bench::RunFramesCountingAllocations(state, frame);
 }
 BENCHMARK(BM_PhysicsRunnerFrame)->Unit(benchmark::kMicrosecond);
 

@@ -37,16 +37,9 @@ void BM_TweenUpdate32k(benchmark::State& state) {
         }).SetLoops(-1, LoopType::Yoyo);
     }
     tweens.Animate(kStep, kStep);  // every tween past its start
-    size_t frames = 0;
-    const size_t allocationsBefore = bench::AllocationCount();
-    for (auto _ : state) {
-        tweens.Animate(kStep, kStep);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - allocationsBefore) / static_cast<double>(frames);
+    bench::RunFramesCountingAllocations(state, [&] { tweens.Animate(kStep, kStep); });
     benchmark::DoNotOptimize(values.data());
-    state.SetItemsProcessed(static_cast<int64_t>(frames) * kUpdateCount);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kUpdateCount);
 }
 BENCHMARK(BM_TweenUpdate32k)->Unit(benchmark::kMicrosecond);
 

@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "game/core/event_dispatcher.h"
+#include "game/core/game_manager.h"
 #include "game/progress/database.h"
 #include "game/run/item_controller.h"
 #include "game/run/map_manager.h"
@@ -166,10 +167,14 @@ void AutoplayBot::FinishLevel(game::PlayerController& hero) {
     game::Database* database = game::Database::instance.Get();
     const int currentLevel = database != nullptr ? database->database.currentLevel : 0;
     const game::MapManager* map = game::MapManager::Instance.Get();
+    const bool boss = map != nullptr && map->isMapBoss;
+    const game::GameManager* coins = game::GameManager::Instance.Get();
+    // Seen at the end point, before the count-down's first step, so the platform is the one walked to.
     const std::string line = fmt::format(
-        R"({{"level":{},"map":{},"boss":{},"years":{},"charID":{},"gates":{},"seed":{}}})", currentLevel + 1,
-        game::MapNumber(currentLevel), map != nullptr && map->isMapBoss, hero.currentScore, hero.currentCharID,
-        gates_, seed);
+        R"({{"level":{},"map":{},"boss":{},"years":{},"charID":{},"gates":{},)"
+        R"("platform":{},"coins":{}{},"seed":{}}})",
+        currentLevel + 1, game::MapNumber(currentLevel), boss, hero.currentScore, hero.currentCharID, gates_,
+        hero.MultiID(), coins != nullptr ? coins->rewardCoin : 0, boss ? "" : R"(,"result":"win")", seed);
     if (onLevelReport) onLevelReport(line);
     ++levelsPlayed_;
     // Until the finish pays out, the bot moves on as a won level would: the counter goes up and is stored.

@@ -51,6 +51,7 @@ engine::GameObject& Outfit(engine::Transform& enemy, int tier) {
 
 // Small enough to stay inside the enemy's own trigger, so rays meet the trigger first.
 void AddLimb(engine::GameObject& part, const glm::vec3& size, float mass) {
+    part.SetLayer(kRagdollLayer);
     part.AddComponent<engine::BoxCollider>(size);
     auto& body = part.AddComponent<engine::Rigidbody>();
     body.SetMass(mass);
@@ -81,6 +82,7 @@ void DressEnemyForCombat(engine::GameObject& enemy) {
             "DressEnemyForCombat on '{}': needs an EnemyController and its body as child 0", enemy.name());
         return;
     }
+    enemy.SetLayer(kEnemyLayer);
     enemy.AddComponent<engine::Animator>(EnemyAnimations());
     controller->arEnemySkin.clear();
     for (int tier = 0; tier < 4; ++tier)

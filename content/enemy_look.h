@@ -9,6 +9,11 @@ class GameObject;
 
 namespace content {
 
+// An enemy's trigger and its own limbs overlap all the time; keeping their layers apart spares the physics
+// step a contact test per enemy (the game scene tells the physics to ignore this pair of layers).
+inline constexpr int kEnemyLayer = 9;
+inline constexpr int kRagdollLayer = 8;
+
 // The enemy's animation states: "idle1", "idle2" and the "bot_punch" trigger into "punch".
 std::shared_ptr<const engine::AnimatorController> EnemyAnimations();
 

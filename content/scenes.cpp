@@ -9,6 +9,7 @@
 #include "content/asset_paths.h"
 #include "content/characters.h"
 #include "content/effects.h"
+#include "content/enemy_look.h"
 #include "content/look.h"
 #include "content/projectiles.h"
 #include "content/save_record_on_exit.h"
@@ -22,6 +23,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -32,6 +34,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/combat/fighter_controller.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_manager.h"
 #include "game/progress/data_manager.h"
@@ -133,6 +136,7 @@ void BuildGround() {
 
 void BuildGameScene() {
     auto& resources = engine::Resources::Current();
+    engine::Physics::IgnoreLayerCollision(kRagdollLayer, kEnemyLayer);
     const auto sky = MakeSkyPictures();
 
     engine::GameObject& hero = engine::GameObject::Create("Player");
@@ -223,6 +227,8 @@ void BuildGameScene() {
     if (auto* appear = resources.Load<engine::GameObject>(kAppearFxTemplatePath)) {
         runner.fx_appear_more_char = appear->GetComponent<engine::ParticleSystem>();
     }
+    // The hero's side of the boss fight.
+    hero.AddComponent<game::FighterController>();
     auto& body = hero.AddComponent<engine::Rigidbody>();
     body.SetIsKinematic(true);
     body.SetUseGravity(false);

@@ -110,7 +110,8 @@ void EnemyController::Knockout(bool isShot) {
         body->AddForce(impulse, engine::ForceMode::Impulse);
     }
     dirFly = glm::vec3(0.0f);
-    // The multiplier step for platform knock-downs joins here once the runner offers ShowTextMultiplier.
+    if (PlayerController::Instance && PlayerController::Instance->isEnding)
+        PlayerController::Instance->ShowTextMultiplier();
 }
 
 }  // namespace game

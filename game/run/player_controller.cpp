@@ -1,10 +1,12 @@
 #include "game/run/player_controller.h"
 
+#include <cmath>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <string>
 
 #include "engine/core/debug.h"
+#include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -12,6 +14,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/invariant_format.h"
 #include "engine/ui/text.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/event_id.h"
@@ -20,6 +23,7 @@
 #include "game/run/item_controller.h"
 #include "game/run/map_manager.h"
 #include "game/run/run_rules.h"
+#include "game/ui/game_ui_manager.h"
 
 namespace game {
 
@@ -34,9 +38,35 @@ constexpr float kCompanionX = 0.5f;
 const glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 const glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 const glm::vec4 kWhite{1.0f};
+constexpr float kWalkTimeScale = 2.0f;
+constexpr float kPhysicsStep = 0.02f;
+constexpr float kWalkSecondsPerPlatform = 0.7f;
+constexpr int kEndYears = 100;
+constexpr float kPopupDelay = 3.0f;
 
 void Post(int eventID) {
     if (EventDispatcher* bus = EventDispatcher::Instance()) bus->PostEvent(eventID);
+}
+
+// Any hue at full saturation, value and opacity.
+glm::vec4 RandomBrightColor() {
+    const float h = engine::Random::Value() * 6.0f;
+    const int sector = static_cast<int>(h) % 6;
+    const float f = h - std::floor(h);
+    switch (sector) {
+        case 0:
+            return {1.0f, f, 0.0f, 1.0f};
+        case 1:
+            return {1.0f - f, 1.0f, 0.0f, 1.0f};
+        case 2:
+            return {0.0f, 1.0f, f, 1.0f};
+        case 3:
+            return {0.0f, 1.0f - f, 1.0f, 1.0f};
+        case 4:
+            return {f, 0.0f, 1.0f, 1.0f};
+        default:
+            return {1.0f, 0.0f, 1.0f - f, 1.0f};
+    }
 }
 
 }  // namespace
@@ -253,6 +283,81 @@ void PlayerController::LoadSkinByScore() {
 void PlayerController::ShowEnding() {
     isEnding = true;
     engine::Debug::Log("ShowEnding");
+    if (!MapManager::Instance || MapManager::Instance->isMapBoss) return;
+    const auto& multis = MapManager::Instance->listMultis;
+    if (multis.empty()) {
+        engine::Debug::LogError("PlayerController.ShowEnding: the map built no multiplier platforms to walk");
+        return;
+    }
+
+    Post(OnChangeDistanceHitbox);
+    engine::Time::SetTimeScale(kWalkTimeScale);
+    engine::Time::SetFixedDeltaTime(kWalkTimeScale * kPhysicsStep);
+    engine::Transform& self = transform();
+    const float endZ =
+        MapManager::Instance->pointEnd ? MapManager::Instance->pointEnd->position().z : self.position().z;
+    engine::Tweens::Move(self, {0.0f, 0.1f, endZ + 1.0f}, 0.5f).SetEase(engine::Ease::Linear);
+    engine::Tweens::Rotate(self, glm::vec3(0.0f), kTiltSeconds);
+
+    const int m = MultiID();
+    const float walk = GetTimeMoveMulti(m);
+    float platformZ = endZ + 1.0f;
+    if (static_cast<size_t>(m) < multis.size() && multis[static_cast<size_t>(m)]) {
+        platformZ = multis[static_cast<size_t>(m)]->transform().position().z;
+    } else {
+        // The hero still celebrates where it landed, so the level is won all the same.
+        engine::Debug::LogError("PlayerController.ShowEnding: the map has no platform {} ({} built)", m,
+                                multis.size());
+    }
+    engine::Tweens::MoveZ(self, platformZ, walk)
+        .SetDelay(0.5f)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([this] { ShowCelebration(); });
+    StartCoroutine(ChangeSpeed(currentScore, kEndYears, walk));
+}
+
+int PlayerController::MultiID() const {
+    if (!DataManager::Instance) {
+        engine::Debug::LogError("PlayerController.MultiID: no DataManager; the hero stops at platform 0");
+        return 0;
+    }
+    return DataManager::Instance->PlatformForYears(currentScore);
+}
+
+float PlayerController::GetTimeMoveMulti(int multiID) const {
+    return static_cast<float>(multiID + 1) * kWalkSecondsPerPlatform;
+}
+
+void PlayerController::ShowTextMultiplier() {
+    if (!textMultiplier) {
+        engine::Debug::LogError("PlayerController.ShowTextMultiplier: no textMultiplier set in the scene");
+        ++currentMultiID;
+        return;
+    }
+    engine::GameObject& label = textMultiplier->gameObject();
+    if (!label.activeSelf()) label.SetActive(true);
+    label.transform().SetLocalScale(glm::vec3(0.0f));
+    const float factor = 1.0f + 0.1f * static_cast<float>(currentMultiID);
+    textMultiplier->SetText("X" + engine::FormatInvariant(factor, 2));
+    engine::Tweens::Scale(label.transform(), glm::vec3(1.0f), 0.3f);
+    textMultiplier->SetColor(RandomBrightColor());
+    ++currentMultiID;
+}
+
+void PlayerController::ShowCelebration() {
+    isCelebrate = true;
+    engine::Time::SetTimeScale(1.0f);
+    engine::Time::SetFixedDeltaTime(engine::Time::timeScale() * kPhysicsStep);
+    Post(OnVictory);
+    if (fx_confetti) {
+        fx_confetti->transform().SetPosition({0.0f, 5.0f, transform().position().z});
+        fx_confetti->Play();
+    }
+    if (GameUIManager::Instance) {
+        GameUIManager::Instance->ShowPopupEnding(kPopupDelay);
+    } else {
+        engine::Debug::LogError("PlayerController.ShowCelebration: no GameUIManager to show the victory");
+    }
 }
 
 void PlayerController::ShowScore() {
@@ -262,6 +367,19 @@ void PlayerController::ShowScore() {
 engine::Routine PlayerController::CoWaitGetItem(float delay) {
     co_await engine::WaitForSeconds{delay};
     isGetItem = false;
+}
+
+engine::Routine PlayerController::ChangeSpeed(int v_start, int v_end, float duration) {
+    float elapsed = 0.0f;
+    while (elapsed < duration) {
+        const float t = elapsed / duration;
+        currentScore =
+            static_cast<int>(static_cast<float>(v_start) + static_cast<float>(v_end - v_start) * t);
+        elapsed += engine::Time::deltaTime();
+        co_await engine::NextFrame{};
+    }
+    currentScore = v_end;
+    ShowScore();
 }
 
 }  // namespace game

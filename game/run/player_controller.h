@@ -59,8 +59,16 @@ public:
     void LoadSkinByScore();
     // The finish of the track.
     void ShowEnding();
+    // The last platform that the years reach.
+    int MultiID() const;
+    // Scaled seconds of the walk to platform multiID.
+    float GetTimeMoveMulti(int multiID) const;
+    // One multiplier step, for each platform enemy knocked out.
+    void ShowTextMultiplier();
+    void ShowCelebration();
 
     engine::Routine CoWaitGetItem(float delay);
+    engine::Routine ChangeSpeed(int v_start, int v_end, float duration);
 
 private:
     void Steer();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
 
@@ -13,10 +14,14 @@ public:
 
     // The coin counter's label (set in the scene).
     engine::Ref<engine::Text> textCoin;
+    // The level progress bar (set in the scene).
+    engine::Ref<engine::GameObject> goLevelProgress;
 
     void Awake() override;
 
     void UpdateTextCoin(int coin);
+    // The won level: the level counter goes up; the victory popup follows `delay` seconds later.
+    void ShowPopupEnding(float delay);
 };
 
 }  // namespace game

@@ -70,7 +70,7 @@ private:
     void AttachComponent(std::unique_ptr<Component> component);
     std::unique_ptr<GameObject> CloneTree(CloneContext& context) const;
     template <class T>
-    void CollectInChildren(std::vector<T*>& found, bool includeInactive, bool firstOnly) const;
+    void CollectInChildren(std::vector<T*>& found, bool includeInactive) const;
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -141,31 +141,29 @@ std::vector<T*> GameObject::GetComponents() const {
 }
 
 template <class T>
-void GameObject::CollectInChildren(std::vector<T*>& found, bool includeInactive, bool firstOnly) const {
+void GameObject::CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (const auto& component : components_) {
-        if (auto* match = dynamic_cast<T*>(component.get())) {
-            found.push_back(match);
-            if (firstOnly) return;
-        }
+        if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
     }
-    for (const auto& child : transform_.children_) {
-        child->CollectInChildren(found, includeInactive, firstOnly);
-        if (firstOnly && !found.empty()) return;
-    }
+    for (const auto& child : transform_.children_) child->CollectInChildren(found, includeInactive);
 }
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    std::vector<T*> found;
-    CollectInChildren(found, includeInactive, true);
-    return found.empty() ? nullptr : found.front();
+    // A plain depth-first walk: called every frame by some components, so it must not allocate.
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* match = GetComponent<T>()) return match;
+    for (const auto& child : transform_.children_) {
+        if (T* match = child->GetComponentInChildren<T>(includeInactive)) return match;
+    }
+    return nullptr;
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> found;
-    CollectInChildren(found, includeInactive, false);
+    CollectInChildren(found, includeInactive);
     return found;
 }
 

@@ -56,10 +56,18 @@ void EnemyController::Start() {
 }
 
 void EnemyController::Update() {
-    engine::RaycastHit hit;
+    // A platform enemy never punches, and a ray of 3 units cannot reach a hero far down the track: both
+    // skip the cast, which is most of a crowded frame's physics.
+    if (isMulti) return;
     const glm::vec3 origin = transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+    if (const PlayerController* hero = PlayerController::Instance.Get()) {
+        constexpr float kReach = 3.0f + 2.0f;  // the ray plus the hero's size and tilt
+        const glm::vec3 offset = hero->transform().position() - origin;
+        if (glm::dot(offset, offset) > kReach * kReach) return;
+    }
+    engine::RaycastHit hit;
     if (engine::Physics::Raycast(origin, transform().forward(), hit, 3.0f) && hit.gameObject() != nullptr &&
-        hit.gameObject()->CompareTag("Main") && !isMulti) {
+        hit.gameObject()->CompareTag("Main")) {
         if (auto* anim = GetComponentInChildren<engine::Animator>()) anim->SetTrigger("bot_punch");
     }
 }

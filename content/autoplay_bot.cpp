@@ -62,7 +62,10 @@ void AutoplayBot::Update() {
     }
     CountPickups(*hero);
     if (hero->isEnding) {
-        if (!reported_) FinishLevel(*hero);
+        if (!endSeen_) NoteEndPoint(*hero);
+        // Platform levels are reported once the hero celebrates (the multiplier is known then); boss
+        // levels at the end point until the fight exists.
+        if (!reported_ && (endBoss_ || hero->isCelebrate)) FinishLevel(*hero);
         return;
     }
     Steer(*hero);
@@ -72,6 +75,7 @@ void AutoplayBot::BeginLevel(game::PlayerController& hero) {
     hero_ = hero;
     gates_ = 0;
     reported_ = false;
+    endSeen_ = false;
     wasGettingItem_ = false;
     levelStartTime_ = engine::Time::time();
     if (pressed_) engine::Input::Feed().PointerUp(pointer_);
@@ -160,26 +164,33 @@ void AutoplayBot::CountPickups(const game::PlayerController& hero) {
     wasGettingItem_ = hero.isGetItem;
 }
 
-void AutoplayBot::FinishLevel(game::PlayerController& hero) {
-    reported_ = true;
+void AutoplayBot::NoteEndPoint(const game::PlayerController& hero) {
+    endSeen_ = true;
     if (pressed_) engine::Input::Feed().PointerUp(pointer_);
     pressed_ = false;
-    game::Database* database = game::Database::instance.Get();
-    const int currentLevel = database != nullptr ? database->database.currentLevel : 0;
+    const game::Database* database = game::Database::instance.Get();
     const game::MapManager* map = game::MapManager::Instance.Get();
-    const bool boss = map != nullptr && map->isMapBoss;
+    endYears_ = hero.currentScore;
+    endPlatform_ = hero.MultiID();
+    endLevel_ = database != nullptr ? database->database.currentLevel : 0;
+    endBoss_ = map != nullptr && map->isMapBoss;
+}
+
+void AutoplayBot::FinishLevel(const game::PlayerController& hero) {
+    reported_ = true;
     const game::GameManager* coins = game::GameManager::Instance.Get();
-    // Seen at the end point, before the count-down's first step, so the platform is the one walked to.
+    const std::string finish = endBoss_ ? std::string()
+                                        : fmt::format(R"("multi":{},"result":"win",)", hero.currentMultiID);
     const std::string line = fmt::format(
-        R"({{"level":{},"map":{},"boss":{},"years":{},"charID":{},"gates":{},)"
-        R"("platform":{},"coins":{}{},"seed":{}}})",
-        currentLevel + 1, game::MapNumber(currentLevel), boss, hero.currentScore, hero.currentCharID, gates_,
-        hero.MultiID(), coins != nullptr ? coins->rewardCoin : 0, boss ? "" : R"(,"result":"win")", seed);
+        R"({{"level":{},"map":{},"boss":{},"years":{},"charID":{},"gates":{},"platform":{},"coins":{},{}"seed":{}}})",
+        endLevel_ + 1, game::MapNumber(endLevel_), endBoss_, endYears_, hero.currentCharID, gates_, endPlatform_,
+        coins != nullptr ? coins->rewardCoin : 0, finish, seed);
     if (onLevelReport) onLevelReport(line);
     ++levelsPlayed_;
-    // Until the finish pays out, the bot moves on as a won level would: the counter goes up and is stored.
-    if (database != nullptr) {
-        ++database->database.currentLevel;
+    if (game::Database* database = game::Database::instance.Get()) {
+        // A won platform level has raised the counter itself; until the fight exists the bot moves on from
+        // a boss level as a won one would.
+        if (endBoss_) ++database->database.currentLevel;
         database->SaveData();
     }
     nextLevelTime_ = engine::Time::time() + kNextLevelDelay;

@@ -34,7 +34,8 @@ private:
     void Steer(game::PlayerController& hero);
     float ChooseTargetX(const game::PlayerController& hero) const;
     void CountPickups(const game::PlayerController& hero);
-    void FinishLevel(game::PlayerController& hero);
+    void NoteEndPoint(const game::PlayerController& hero);
+    void FinishLevel(const game::PlayerController& hero);
     void Drag(float pixels);
 
     engine::Ref<game::PlayerController> hero_;
@@ -43,6 +44,12 @@ private:
     double levelStartTime_ = 0.0;
     double nextLevelTime_ = -1.0;
     bool reported_ = false;
+    // What the hero brought to the end point, before the count-down of the platforms eats the years.
+    bool endSeen_ = false;
+    int endYears_ = 0;
+    int endPlatform_ = 0;
+    int endLevel_ = 0;
+    bool endBoss_ = false;
     bool wasGettingItem_ = false;
     bool pressed_ = false;
     glm::vec2 pointer_{0.0f};

@@ -30,11 +30,28 @@ constexpr double kStartDelay = 0.5;
 constexpr double kNextLevelDelay = 1.0;
 // Gates this far ahead along the track are the next choice.
 constexpr float kLookAhead = 12.0f;
-// Half the width of a gate's opening: a hero within it passes through.
-constexpr float kGateHalfWidth = 0.55f;
+// Half the width of a gate's trigger, and how far the hero's body reaches beside its centre (with room to
+// spare): a hero nearer than their sum touches the gate.
+constexpr float kGateHalfWidth = 0.65f;
+constexpr float kHeroReach = 0.4f;
 // The finger moves at most this many pixels a frame, like a quick but human drag.
 constexpr float kMaxDragPerFrame = 40.0f;
 constexpr int kGameSceneIndex = 1;
+constexpr float kSlideLimit = 0.75f;
+constexpr float kPredictStep = 1.0f / 60.0f;
+
+// Where a gate will stand after `seconds`: sliding gates swing between ±0.75 at one unit a second.
+float PredictGateX(const game::ItemController& gate, float seconds) {
+    float x = gate.transform().position().x;
+    if (gate.typeMotion != game::TypeMotion::Motion) return x;
+    float direction = gate.dirMotion.x;
+    for (float t = 0.0f; t < seconds; t += kPredictStep) {
+        x += direction * kPredictStep;
+        if (x <= -kSlideLimit) direction = 1.0f;
+        if (x >= kSlideLimit) direction = -1.0f;
+    }
+    return x;
+}
 
 }  // namespace
 
@@ -109,14 +126,18 @@ float AutoplayBot::ChooseTargetX(const game::PlayerController& hero) const {
             bestX = clamped;
         }
     };
+    // Gates are judged where they will be when the hero gets there.
+    const float seconds = hero.moveSpeed > 0.0f ? (rowZ - position.z) / hero.moveSpeed : 0.0f;
+    std::vector<float> gateX;
     for (const game::ItemController* gate : row) {
+        gateX.push_back(PredictGateX(*gate, seconds));
         const int years = game::FloorYears(game::ApplyGate(hero.currentScore, gate->typeCalculate, gate->totalTime));
-        consider(gate->transform().position().x, years);
+        consider(gateX.back(), years);
     }
     for (float x = -hero.borderX; x <= hero.borderX + 1e-3f; x += 0.1f) {
         bool open = true;
-        for (const game::ItemController* gate : row) {
-            if (std::abs(gate->transform().position().x - x) < kGateHalfWidth + 0.25f) open = false;
+        for (const float at : gateX) {
+            if (std::abs(at - x) < kGateHalfWidth + kHeroReach) open = false;
         }
         if (open) consider(x, hero.currentScore);
     }

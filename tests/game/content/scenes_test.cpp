@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/fx/particle_systems.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/prefs.h"
@@ -163,6 +164,32 @@ TEST_F(GameSceneTest, AutoplayBotSteersThroughLevelOneAndReportsIt) {
     EXPECT_NE(lines[0].find(R"("seed":5})"), std::string::npos) << lines[0];
     EXPECT_TRUE(engine.quitRequested());
     EXPECT_EQ(game::Database::instance->database.currentLevel, 1);
+}
+
+}  // namespace
+}  // namespace content
+
+namespace content {
+namespace {
+
+// Until the start screen and the victory popup exist, taps start the run and move on after a win.
+TEST_F(GameSceneTest, ATapStartsTheRunAndAnotherAfterTheCelebrationLoadsTheNextLevel) {
+    PlayLevel(0);
+    engine::Ref<game::PlayerController> hero = game::PlayerController::Instance;
+    ASSERT_TRUE(hero);
+    EXPECT_FALSE(hero->isStart);
+    const glm::vec2 point{270.0f, 480.0f};
+    engine::Input::Feed().PointerDown(point);
+    Step();
+    engine::Input::Feed().PointerUp(point);
+    Step();
+    EXPECT_TRUE(hero->isStart);
+
+    hero->isCelebrate = true;
+    engine::Input::Feed().PointerDown(point);
+    Step(2);
+    EXPECT_FALSE(hero) << "the game scene was loaded again";
+    EXPECT_TRUE(game::PlayerController::Instance);
 }
 
 }  // namespace

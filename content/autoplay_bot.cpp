@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
@@ -36,19 +37,16 @@ constexpr float kGateHalfWidth = 0.65f;
 constexpr float kHeroReach = 0.4f;
 // The finger moves at most this many pixels a frame, like a quick but human drag.
 constexpr float kMaxDragPerFrame = 40.0f;
-constexpr int kGameSceneIndex = 1;
-constexpr float kSlideLimit = 0.75f;
 constexpr float kPredictStep = 1.0f / 60.0f;
 
-// Where a gate will stand after `seconds`: sliding gates swing between ±0.75 at one unit a second.
+// Where a gate will stand after `seconds`, stepped as the gate itself moves (one unit a second).
 float PredictGateX(const game::ItemController& gate, float seconds) {
     float x = gate.transform().position().x;
     if (gate.typeMotion != game::TypeMotion::Motion) return x;
     float direction = gate.dirMotion.x;
     for (float t = 0.0f; t < seconds; t += kPredictStep) {
         x += direction * kPredictStep;
-        if (x <= -kSlideLimit) direction = 1.0f;
-        if (x >= kSlideLimit) direction = -1.0f;
+        direction = game::SlideDirection(x, direction);
     }
     return x;
 }

@@ -526,12 +526,10 @@ void Engine::RunDelayedCalls() {
     std::sort(dueCalls_.begin(), dueCalls_.end(), [](const DelayedCall& a, const DelayedCall& b) {
         return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
     });
-    // Moved out, since a call may itself schedule (and so touch dueCalls_ through a nested frame loop).
-    std::vector<DelayedCall> calls = std::move(dueCalls_);
-    for (const DelayedCall& call : calls) {
+    // Calls made now that schedule more go to delayedCalls_, so this list stays as it is while it runs.
+    for (const DelayedCall& call : dueCalls_) {
         if (Component* target = call.target.Get()) call.operation->call(*target);
     }
-    dueCalls_ = std::move(calls);
 }
 
 }  // namespace engine

@@ -12,7 +12,6 @@
 namespace game {
 
 namespace {
-constexpr float kSlideBorder = 0.75f;
 }  // namespace
 
 void ItemController::Start() {
@@ -24,9 +23,7 @@ void ItemController::Update() {
     if (typeMotion != TypeMotion::Motion) return;
     engine::Transform& t = transform();
     t.Translate(dirMotion * engine::Time::deltaTime());
-    const float x = t.position().x;
-    if (x <= -kSlideBorder) dirMotion = glm::vec3(1.0f, 0.0f, 0.0f);
-    if (x >= kSlideBorder) dirMotion = glm::vec3(-1.0f, 0.0f, 0.0f);
+    dirMotion = glm::vec3(SlideDirection(t.position().x, dirMotion.x), 0.0f, 0.0f);
 }
 
 void ItemController::SetItemValue() {

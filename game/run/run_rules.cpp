@@ -77,4 +77,11 @@ float MultiplierFactor(int id) {
     return 1.0f + 0.1f * static_cast<float>(id);
 }
 
+float SlideDirection(float x, float direction) {
+    constexpr float kSlideBorder = 0.75f;
+    if (x <= -kSlideBorder) return 1.0f;
+    if (x >= kSlideBorder) return -1.0f;
+    return direction;
+}
+
 }  // namespace game

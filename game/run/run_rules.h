@@ -31,5 +31,7 @@ bool IsBossMap(int mapNumber);
 int SkyIndex(int currentLevel, int count);
 // What platform `id` shows: 1.0 + 0.1 × id in single precision.
 float MultiplierFactor(int id);
+// The sliding direction of a moving gate standing at world x (+1 or -1): it turns at ±0.75.
+float SlideDirection(float x, float direction);
 
 }  // namespace game

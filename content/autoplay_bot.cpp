@@ -13,6 +13,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "game/combat/fighter_controller.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_manager.h"
 #include "game/progress/database.h"
@@ -78,9 +79,9 @@ void AutoplayBot::Update() {
     CountPickups(*hero);
     if (hero->isEnding) {
         if (!endSeen_) NoteEndPoint(*hero);
-        // Platform levels are reported once the hero celebrates (the multiplier is known then); boss
-        // levels at the end point until the fight exists.
-        if (!reported_ && (endBoss_ || hero->isCelebrate)) FinishLevel(*hero);
+        // Platform levels are reported once the hero celebrates (the multiplier is known then), boss levels
+        // once the fight has asked for its popup.
+        if (!reported_ && (endBoss_ ? FightDecided() : hero->isCelebrate)) FinishLevel(*hero);
         return;
     }
     Steer(*hero);
@@ -195,23 +196,46 @@ void AutoplayBot::NoteEndPoint(const game::PlayerController& hero) {
     endBoss_ = map != nullptr && map->isMapBoss;
 }
 
+bool AutoplayBot::FightDecided() const {
+    const game::FighterController* heroSide = HeroSide();
+    const game::FighterController* bossSide = BossSide();
+    // Until the fight's set-up both sides have no hit points at all.
+    if (heroSide == nullptr || bossSide == nullptr || heroSide->totalHP <= 0.0f) return false;
+    if (heroSide->currentHP <= 0.0f) return true;
+    // The victory popup is asked for a moment after the boss falls, and that raises the level counter.
+    const game::Database* database = game::Database::instance.Get();
+    return bossSide->currentHP <= 0.0f && database != nullptr && database->database.currentLevel > endLevel_;
+}
+
+const game::FighterController* AutoplayBot::HeroSide() const {
+    return hero_ ? hero_->GetComponent<game::FighterController>() : nullptr;
+}
+
+const game::FighterController* AutoplayBot::BossSide() const {
+    return game::MapManager::Instance ? game::MapManager::Instance->boss.Get() : nullptr;
+}
+
 void AutoplayBot::FinishLevel(const game::PlayerController& hero) {
     reported_ = true;
     const game::GameManager* coins = game::GameManager::Instance.Get();
-    const std::string finish = endBoss_ ? std::string()
-                                        : fmt::format(R"("multi":{},"result":"win",)", hero.currentMultiID);
-    const std::string line = fmt::format(
-        R"({{"level":{},"map":{},"boss":{},"years":{},"charID":{},"gates":{},"platform":{},"coins":{},{}"seed":{}}})",
-        endLevel_ + 1, game::MapNumber(endLevel_), endBoss_, endYears_, hero.currentCharID, gates_, endPlatform_,
-        coins != nullptr ? coins->rewardCoin : 0, finish, seed);
+    // A platform level is always won; a boss level is decided by the fight, whose sides are both set by now.
+    std::string finish = fmt::format(R"("platform":{},"multi":{},"result":"win")", endPlatform_, hero.currentMultiID);
+    if (endBoss_) {
+        const game::FighterController* heroSide = HeroSide();
+        const game::FighterController* bossSide = BossSide();
+        const float heroHP = heroSide != nullptr ? heroSide->currentHP : 0.0f;
+        const float bossHP = bossSide != nullptr ? bossSide->currentHP : 0.0f;
+        finish = fmt::format(R"("result":"{}","heroHP":{},"bossHP":{})", heroHP > 0.0f ? "win" : "lose", heroHP,
+                             bossHP);
+    }
+    const std::string line =
+        fmt::format(R"({{"level":{},"map":{},"boss":{},"years":{},"charID":{},"gates":{},"coins":{},{},"seed":{}}})",
+                    endLevel_ + 1, game::MapNumber(endLevel_), endBoss_, endYears_, hero.currentCharID, gates_,
+                    coins != nullptr ? coins->rewardCoin : 0, finish, seed);
     if (onLevelReport) onLevelReport(line);
     ++levelsPlayed_;
-    if (game::Database* database = game::Database::instance.Get()) {
-        // A won platform level has raised the counter itself; until the fight exists the bot moves on from
-        // a boss level as a won one would.
-        if (endBoss_) ++database->database.currentLevel;
-        database->SaveData();
-    }
+    // A won level has raised the counter itself, so a lost one is played again.
+    if (game::Database* database = game::Database::instance.Get()) database->SaveData();
     nextLevelTime_ = engine::Time::time() + kNextLevelDelay;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 
 namespace game {
+class FighterController;
 class PlayerController;
 }
 
@@ -36,6 +37,9 @@ private:
     void CountPickups(const game::PlayerController& hero);
     void NoteEndPoint(const game::PlayerController& hero);
     void FinishLevel(const game::PlayerController& hero);
+    bool FightDecided() const;
+    const game::FighterController* HeroSide() const;
+    const game::FighterController* BossSide() const;
     void Drag(float pixels);
 
     engine::Ref<game::PlayerController> hero_;

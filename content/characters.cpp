@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/primitives.h"
+#include "game/combat/boss_controller.h"
 #include "game/combat/character_controller.h"
 
 namespace content {
@@ -209,7 +210,8 @@ game::CharacterController& BuildCharacterModel(engine::Transform& parent, bool i
     muzzle.transform().SetLocalPosition({0.3f, 0.95f, 1.0f});
 
     // Bodies stay inactive until OnLoadSkin shows the one of the current index.
-    auto& controller = root.AddComponent<game::CharacterController>();
+    game::CharacterController& controller = isBoss ? root.AddComponent<game::BossController>()
+                                                   : root.AddComponent<game::CharacterController>();
     for (int i = 0; i < kCharacterCount; ++i) {
         engine::GameObject& body = Body(at, i);
         body.SetActive(i == 0);

@@ -37,7 +37,7 @@ inline constexpr glm::vec4 kPortalFrame{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 kHeroSkin{1.0f, 0.80f, 0.62f, 1.0f};
 inline constexpr glm::vec4 kHeroCloth{0.20f, 0.50f, 0.95f, 1.0f};
 inline constexpr glm::vec4 kEnemyCloth{0.85f, 0.30f, 0.25f, 1.0f};
-inline constexpr glm::vec4 kBossCloth{0.45f, 0.20f, 0.60f, 1.0f};
+inline constexpr glm::vec4 kSky{0.62f, 0.82f, 0.98f, 1.0f};
 inline constexpr glm::vec4 kItemGlow{1.0f, 0.85f, 0.20f, 1.0f};
 inline constexpr glm::vec4 kFinish{1.0f, 0.35f, 0.55f, 1.0f};
 }  // namespace palette

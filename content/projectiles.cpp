@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "content/effects.h"
+#include "content/fight_panel.h"
 #include "content/look.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
@@ -66,6 +67,7 @@ void RegisterCombatTemplates(engine::Resources& resources) {
     }
     resources.Register<engine::GameObject>(kCoinBlastPath, [] { return BuildCoinBlastTemplate(); });
     resources.Register<engine::GameObject>(kCoinBlastUIPath, [] { return BuildCoinBlastUITemplate(); });
+    resources.Register<engine::GameObject>(kHpLostPath, [] { return BuildHpLostTemplate(); });
 }
 
 }  // namespace content

@@ -10,12 +10,15 @@
 #include "content/characters.h"
 #include "content/effects.h"
 #include "content/enemy_look.h"
+#include "content/fight_panel.h"
 #include "content/look.h"
 #include "content/projectiles.h"
 #include "content/save_record_on_exit.h"
+#include "content/sounds.h"
 #include "content/startup_loader.h"
 #include "content/tap_to_start.h"
 #include "content/templates.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -44,6 +47,7 @@
 #include "game/run/map_manager.h"
 #include "game/run/player_controller.h"
 #include "game/ui/game_ui_manager.h"
+#include "game/ui/sound_controller.h"
 
 namespace content {
 
@@ -82,6 +86,12 @@ void BuildStartupScene() {
     tables.data_ListMultilier_Default = ReadAsset("data/multipliers.json");
     tables.data_ListCharacter_Default = ReadAsset("data/characters.json");
     tables.data_ListUpgrade_Default = ReadAsset("data/upgrades.json");
+
+    engine::GameObject& sound = engine::GameObject::Create("SoundController");
+    auto& sounds = sound.AddComponent<game::SoundController>();
+    sounds.audioSound = sound.AddComponent<engine::AudioSource>();
+    sounds.sound_melee = MeleeClip();
+    sounds.sound_bravo = BravoClip();
 
     // Placed here rather than made on first use, so that the bus outlives every game scene from the start.
     engine::GameObject& bus = engine::GameObject::Create("EventDispatcher");
@@ -147,7 +157,7 @@ void BuildGameScene() {
     camera.transform().SetPosition(kCameraOffset);
     camera.transform().SetEulerAngles({kCameraPitch, 0.0f, 0.0f});
     auto& view = camera.AddComponent<engine::Camera>();
-    view.clearColor = {0.62f, 0.82f, 0.98f, 1.0f};
+    view.clearColor = palette::kSky;
     view.depth = 0.0f;
     camera.AddComponent<game::CameraFollow>().target = &hero.transform();
 
@@ -194,6 +204,8 @@ void BuildGameScene() {
     textCoin.SetText("0");
     auto& interface = canvas.AddComponent<game::GameUIManager>();
     interface.textCoin = textCoin;
+    engine::GameObject& fightPanel = BuildFightPanel(canvas);
+    interface.panelFighting = &fightPanel;
 
     // The hero: child 0 is its character model, as the companion item copies it.
     hero.transform().SetPosition({0.0f, 0.0f, 0.0f});
@@ -228,7 +240,7 @@ void BuildGameScene() {
         runner.fx_appear_more_char = appear->GetComponent<engine::ParticleSystem>();
     }
     // The hero's side of the boss fight.
-    hero.AddComponent<game::FighterController>();
+    hero.AddComponent<game::FighterController>().tfChar = &hero.transform();
     auto& body = hero.AddComponent<engine::Rigidbody>();
     body.SetIsKinematic(true);
     body.SetUseGravity(false);
@@ -254,6 +266,9 @@ void BuildGameScene() {
     gameManager.tfFX = &effects.transform();
     gameManager.fx_coin_blast = resources.Load<engine::GameObject>(kCoinBlastPath);
     gameManager.fx_coin_blast_UI = resources.Load<engine::GameObject>(kCoinBlastUIPath);
+    // Damage numbers rise on the fight panel, so they leave with it when a popup opens.
+    gameManager.panelFighting = &fightPanel.transform();
+    gameManager.prefabHpLost = resources.Load<engine::GameObject>(kHpLostPath);
 
     engine::GameObject& session = engine::GameObject::Create("Session");
     session.AddComponent<TapToStart>();

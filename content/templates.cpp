@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <utility>
 
+#include "content/characters.h"
 #include "content/enemy_look.h"
 #include "content/look.h"
 #include "engine/core/game_object.h"
@@ -11,13 +12,16 @@
 #include "engine/fx/particle_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/text_label_3d.h"
+#include "game/combat/character_controller.h"
 #include "game/combat/enemy_controller.h"
 #include "game/combat/fighter_controller.h"
+#include "game/run/camera_follow.h"
 #include "game/run/item_controller.h"
 #include "game/run/multi_controller.h"
 
@@ -30,6 +34,13 @@ namespace {
 constexpr float kPortalWidth = 1.2f;
 constexpr float kPortalHeight = 1.8f;
 constexpr float kPostWidth = 0.1f;
+// The boss's body in the boss object's space (turned to face the hero), and the fight camera's anchor:
+// behind the hero's right shoulder, looking at the duel.
+constexpr glm::vec3 kBossBodyPosition{0.0f, 0.0f, -9.0f};
+constexpr float kBossScale = 1.5f;
+constexpr float kBossMass = 2.5f;
+constexpr glm::vec3 kFightCameraPosition{-3.0f, 2.6f, -4.15f};
+constexpr glm::vec3 kFightCameraRotation{17.0f, 143.0f, 0.0f};
 // Track enemies stand this high in the template: the map lowers every "Enemy" by 0.1 when it builds.
 constexpr float kEnemyLift = 0.1f;
 
@@ -109,15 +120,37 @@ void BuildItemX3(engine::Transform& parent, const LevelItem& at) {
 }
 
 void BuildBoss(engine::Transform& parent, int fighterID, float endZ) {
+    // The boss object faces the hero; its body stands well beyond it, so the closing shots of the fight
+    // camera, which are fixed in the boss object's space, frame the duel from behind and beside the boss.
     engine::GameObject& boss = Child(parent, "Boss", {0.0f, 0.1f, endZ + 3.0f});
     boss.SetTag("Boss");
-    boss.AddComponent<game::FighterController>().fighterID = fighterID;
     boss.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
-    // The fight camera looks at the duel from the hero's side; it stays off until the fight takes over.
-    engine::GameObject& anchor = Child(boss.transform(), "FightCamera", {3.5f, 2.2f, 4.0f});
-    anchor.transform().SetLocalEulerAngles({18.0f, 220.0f, 0.0f});
-    anchor.AddComponent<engine::Camera>().SetEnabled(false);
-    BuildFigure(boss.transform(), "Model", palette::kBossCloth, 1.6f);
+    auto& fighter = boss.AddComponent<game::FighterController>();
+    fighter.fighterID = fighterID;
+
+    engine::GameObject& fightCamera = Child(boss.transform(), "FightCamera", kFightCameraPosition);
+    fightCamera.transform().SetLocalEulerAngles(kFightCameraRotation);
+    auto& view = fightCamera.AddComponent<engine::Camera>();
+    view.clearColor = palette::kSky;
+    view.depth = 1.0f;
+
+    game::CharacterController& body = BuildCharacterModel(boss.transform(), true);
+    body.gameObject().SetName("Boss Body");
+    engine::Transform& at = body.transform();
+    at.SetLocalPosition(kBossBodyPosition);
+    at.SetLocalScale(glm::vec3(kBossScale));
+    fighter.tfChar = &at;
+    // One body for the whole figure, so that the weapons fly with it when the boss falls.
+    auto& shape = body.gameObject().AddComponent<engine::CapsuleCollider>(0.35f, 1.6f);
+    shape.SetCenter({0.0f, 0.8f, 0.0f});
+    auto& ragdoll = body.gameObject().AddComponent<engine::Rigidbody>();
+    ragdoll.SetMass(kBossMass);
+    ragdoll.SetIsKinematic(true);
+
+    // Until the fight ends the fight camera is off; after a win it follows the falling boss for a moment.
+    auto& follow = fightCamera.AddComponent<game::CameraFollow>();
+    follow.target = &at;
+    fightCamera.SetActive(false);
 }
 
 void BuildFinish(engine::GameObject& pointEnd) {

@@ -87,9 +87,13 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
     TearDown(*activeScene_);
     activeScene_ = std::move(next);
     activeScene_->live_ = true;
-    for (size_t i = 0; i < activeScene_->roots_.size(); ++i) {
-        GameObject& root = *activeScene_->roots_[i];
-        if (root.activeSelf_) ActivateTree(root);
+    // A root's Awake may move it to the persistent scene (DontDestroyOnLoad), which shifts the roots after
+    // it: wake from a copy of the list so that none is skipped.
+    std::vector<Ref<GameObject>> roots;
+    roots.reserve(activeScene_->roots_.size());
+    for (const auto& root : activeScene_->roots_) roots.emplace_back(*root);
+    for (const Ref<GameObject>& root : roots) {
+        if (GameObject* object = root.Get(); object != nullptr && object->activeSelf_) ActivateTree(*object);
     }
     std::vector<Ref<GameObject>> persistent = std::move(wakeWithNextScene_);
     for (const Ref<GameObject>& object : persistent) {

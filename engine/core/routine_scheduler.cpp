@@ -135,6 +135,7 @@ RoutineHandle RoutineScheduler::Launch(Component& owner, Routine routine, Routin
     ++owner.routineCount_;
     ++running_;
     const RoutineHandle handle{slot, entry.generation};
+    order_.push_back(handle);
     // A routine runs at once up to its first wait, as a plain call would.
     Resume(slot);
     return handle;
@@ -188,11 +189,19 @@ bool RoutineScheduler::IsDue(const Entry& entry) const {
 }
 
 void RoutineScheduler::ResumeDue() {
-    // Routines started during this stage have already run to their first wait; they wait for a later frame.
-    const size_t count = entries_.size();
-    for (uint32_t slot = 0; slot < count; ++slot) {
-        if (IsDue(entries_[slot])) Resume(slot);
+    // In the order the routines were started, whatever slots they reuse, so that two routines due in the
+    // same frame always run in the same order. Routines started during this stage have already run to
+    // their first wait; they wait for a later frame. Ended ones drop out of the order as it is walked.
+    const size_t count = order_.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const RoutineHandle handle = order_[i];
+        const Entry& entry = entries_[handle.slot];
+        if (!entry.alive || entry.generation != handle.generation) continue;
+        order_[kept++] = handle;
+        if (IsDue(entry)) Resume(handle.slot);
     }
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(kept), order_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void RoutineScheduler::Resume(uint32_t slot) {

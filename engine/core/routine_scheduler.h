@@ -61,6 +61,8 @@ private:
     const FrameClock& clock_;
     std::vector<Entry> entries_;
     std::vector<uint32_t> freeSlots_;
+    // Running routines in the order they were started (ended ones linger until the next routine stage).
+    std::vector<RoutineHandle> order_;
     size_t running_ = 0;
 };
 

@@ -141,4 +141,15 @@ glm::vec2 RectTransform::ScreenPosition() const {
     return Apply(Frame().toScreen, {0.0f, 0.0f});
 }
 
+void RectTransform::MoveToScreenPosition(glm::vec2 screen) {
+    // The difference is taken into the parent's space, where the anchored position lives.
+    glm::mat4 fromScreen(1.0f);
+    if (const Transform* parent = transform().parent()) {
+        if (const auto* parentRect = parent->gameObject().GetComponent<RectTransform>())
+            fromScreen = parentRect->Frame().fromScreen;
+    }
+    const glm::vec2 delta = Apply(fromScreen, screen) - Apply(fromScreen, ScreenPosition());
+    SetAnchoredPosition(anchoredPosition_ + delta);
+}
+
 }  // namespace engine

@@ -52,6 +52,9 @@ public:
     bool ContainsScreenPoint(glm::vec2 screenPoint) const;
     // The pivot in screen pixels, for effects that start from an interface element.
     glm::vec2 ScreenPosition() const;
+    // Moves the anchored position so that the pivot lands on a screen pixel (labels that follow a world
+    // object).
+    void MoveToScreenPosition(glm::vec2 screen);
 
     // Moves on each time the layout is redone; the same value means nothing moved.
     uint64_t layoutVersion() const { return Frame().version; }

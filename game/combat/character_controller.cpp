@@ -19,6 +19,7 @@
 #include "game/core/event_id.h"
 #include "game/core/scr_pool.h"
 #include "game/run/player_controller.h"
+#include "game/ui/sound_controller.h"
 
 namespace game {
 
@@ -104,6 +105,10 @@ std::string_view CharacterController::FightAttackStateFor(int charID) {
 
 void CharacterController::Awake() {
     SCR_Pool::Flush();
+    GatherBody();
+}
+
+void CharacterController::GatherBody() {
     anim = GetComponent<engine::Animator>();
     for (auto [parent, list] :
          {std::pair{&weaponsRight, &listWeaponRight}, std::pair{&weaponsLeft, &listWeaponLeft}}) {
@@ -166,28 +171,7 @@ std::span<const engine::NamedOperation> CharacterController::NamedOperations() c
 
 void CharacterController::OnLoadSkin(const EventParam& /*param*/) {
     const int i = CurrentCharID();
-    const auto index = static_cast<size_t>(i);
-    for (const auto& skin : arSkin) {
-        if (skin) skin->SetActive(false);
-    }
-    if (i >= 0 && index < arSkin.size() && arSkin[index]) {
-        arSkin[index]->SetActive(true);
-    } else {
-        engine::Debug::LogError("CharacterController.OnLoadSkin on '{}': arSkin has no model {}",
-                                gameObject().name(), i);
-    }
-    for (auto* list : {&listWeaponRight, &listWeaponLeft}) {
-        for (const auto& weapon : *list) {
-            if (weapon) weapon->gameObject().SetActive(false);
-        }
-        if (i >= 0 && index < list->size() && (*list)[index]) {
-            (*list)[index]->gameObject().SetActive(true);
-        } else {
-            engine::Debug::LogError("CharacterController.OnLoadSkin on '{}': {} has no weapon model {}",
-                                    gameObject().name(),
-                                    list == &listWeaponRight ? "weaponsRight" : "weaponsLeft", i);
-        }
-    }
+    ShowSkinAndWeapons(i);
     if (i >= 4) {
         isShooter = true;
         ShootBullet();
@@ -219,16 +203,8 @@ void CharacterController::OnVictory(const EventParam& /*param*/) {
 void CharacterController::OnAttackBoss(const EventParam& /*param*/) {
     int index = CurrentCharID();
     if (isBoss) {
-        engine::Transform* parent = transform().parent();
-        FighterController* fighter =
-            parent ? parent->gameObject().GetComponent<FighterController>() : nullptr;
-        if (fighter == nullptr) {
-            engine::Debug::LogError(
-                "CharacterController.OnAttackBoss on '{}': the boss body has no FighterController "
-                "on its parent",
-                gameObject().name());
-            return;
-        }
+        FighterController* fighter = ParentFighter("OnAttackBoss");
+        if (fighter == nullptr) return;
         index = fighter->fighterID;
         engine::Debug::Log("{}", index);
     }
@@ -268,20 +244,13 @@ void CharacterController::OnEnemyKnockout() {
     if (!colEnemy) return;
     EnemyController* enemy = colEnemy->gameObject().GetComponentInParent<EnemyController>();
     if (enemy == nullptr || enemy->isKnockout) return;
-    // The melee sound joins here once SoundController offers PlaySoundByClip and sound_melee.
+    if (SoundController::Instance) SoundController::Instance->PlaySoundByClip(SoundController::Instance->sound_melee);
     enemy->Knockout(CurrentCharID() == 3);
 }
 
 void CharacterController::OnCheckLastHit() {
     engine::Debug::Log("CheckLastHit");
-    engine::Transform* parent = transform().parent();
-    FighterController* fighter = parent ? parent->gameObject().GetComponent<FighterController>() : nullptr;
-    if (fighter == nullptr || !fighter->CallByName("CheckLastHit")) {
-        engine::Debug::LogError(
-            "CharacterController.OnCheckLastHit on '{}': no FighterController.CheckLastHit "
-            "on the parent object",
-            gameObject().name());
-    }
+    if (FighterController* fighter = ParentFighter("OnCheckLastHit")) fighter->CheckLastHit();
 }
 
 void CharacterController::OnShowFxHitted() {
@@ -342,6 +311,41 @@ engine::Routine CharacterController::CoShootBullet(float timePerShoot) {
 engine::Routine CharacterController::CoDisableObject(engine::Ref<engine::GameObject> go, float delay) {
     co_await engine::WaitForSeconds{delay};
     if (go) go->SetActive(false);
+}
+
+void CharacterController::ShowSkinAndWeapons(int i) {
+    const auto index = static_cast<size_t>(i);
+    for (const auto& skin : arSkin) {
+        if (skin) skin->SetActive(false);
+    }
+    if (i >= 0 && index < arSkin.size() && arSkin[index]) {
+        arSkin[index]->SetActive(true);
+    } else {
+        engine::Debug::LogError("CharacterController.OnLoadSkin on '{}': arSkin has no model {}",
+                                gameObject().name(), i);
+    }
+    for (auto* list : {&listWeaponRight, &listWeaponLeft}) {
+        for (const auto& weapon : *list) {
+            if (weapon) weapon->gameObject().SetActive(false);
+        }
+        if (i >= 0 && index < list->size() && (*list)[index]) {
+            (*list)[index]->gameObject().SetActive(true);
+        } else {
+            engine::Debug::LogError("CharacterController.OnLoadSkin on '{}': {} has no weapon model {}",
+                                    gameObject().name(),
+                                    list == &listWeaponRight ? "weaponsRight" : "weaponsLeft", i);
+        }
+    }
+}
+
+FighterController* CharacterController::ParentFighter(const char* caller) const {
+    const engine::Transform* parent = transform().parent();
+    auto* fighter = parent ? parent->gameObject().GetComponent<FighterController>() : nullptr;
+    if (fighter == nullptr) {
+        engine::Debug::LogError("CharacterController.{} on '{}': no FighterController on the parent object",
+                                caller, gameObject().name());
+    }
+    return fighter;
 }
 
 int CharacterController::CurrentCharID() const {

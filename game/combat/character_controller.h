@@ -21,6 +21,8 @@ class Rigidbody;
 
 namespace game {
 
+class FighterController;
+
 // The animated body of a fighter: the running hero, the extra heroes of the triple item and, with isBoss
 // set, the boss. Shows the skin and weapons of the hero's character index, knocks down enemies ahead of it
 // and fires the ranged characters' projectiles, which are only a visual.
@@ -94,9 +96,18 @@ public:
     engine::Routine CoShootBullet(float timePerShoot);
     engine::Routine CoDisableObject(engine::Ref<engine::GameObject> go, float delay);
 
+protected:
+    // Finds the animator, the weapon models and the ragdoll bodies, which stay kinematic triggers until a
+    // knock-down.
+    void GatherBody();
+    // Shows body skin i and the weapon models of index i, every other one off.
+    void ShowSkinAndWeapons(int i);
+    void Play(std::string_view state);
+    // The side of the fight this body belongs to: the FighterController on its parent object.
+    FighterController* ParentFighter(const char* caller) const;
+
 private:
     int CurrentCharID() const;
-    void Play(std::string_view state);
     void SetTrigger(std::string_view trigger);
     void RegisterAll(bool add);
 };

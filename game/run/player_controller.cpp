@@ -16,10 +16,14 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/invariant_format.h"
 #include "engine/ui/text.h"
+#include "engine/ui/image.h"
+#include "game/combat/fighter_controller.h"
+#include "game/combat/panel_fighting.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/event_id.h"
 #include "game/progress/data_manager.h"
 #include "game/progress/database.h"
+#include "game/run/camera_follow.h"
 #include "game/run/item_controller.h"
 #include "game/run/map_manager.h"
 #include "game/run/run_rules.h"
@@ -43,6 +47,9 @@ constexpr float kPhysicsStep = 0.02f;
 constexpr float kWalkSecondsPerPlatform = 0.7f;
 constexpr int kEndYears = 100;
 constexpr float kPopupDelay = 3.0f;
+// The hero stops this far in front of the boss's body, after a walk of this long.
+constexpr float kBossDistance = 1.7f;
+constexpr float kBossWalkSeconds = 2.0f;
 
 void Post(int eventID) {
     if (EventDispatcher* bus = EventDispatcher::Instance()) bus->PostEvent(eventID);
@@ -67,6 +74,31 @@ glm::vec4 RandomBrightColor() {
         default:
             return {1.0f, 0.0f, 1.0f - f, 1.0f};
     }
+}
+
+// Fills one side of the fight from the character table row `row`; its health bar starts full.
+bool SetUpFighter(FighterController& side, FighterController& opponent, const std::vector<DataCharacter>& rows,
+                  int row, engine::GameObject* hpBar, bool isBoss) {
+    if (row < 0 || static_cast<size_t>(row) >= rows.size()) {
+        engine::Debug::LogError("PlayerController.FightingBoss: {} row {} is not in the character table ({} rows)",
+                                isBoss ? "the boss's" : "the hero's", row, rows.size());
+        return false;
+    }
+    const DataCharacter& values = rows[static_cast<size_t>(row)];
+    side.opponent = &opponent;
+    side.totalHP = static_cast<float>(values.hp);
+    side.currentHP = side.totalHP;
+    side.dps = static_cast<float>(values.dps);
+    side.hpBar = hpBar;
+    side.isBoss = isBoss;
+    engine::Transform* trailing = hpBar != nullptr ? hpBar->transform().GetChild(0) : nullptr;
+    if (auto* image = trailing ? trailing->gameObject().GetComponent<engine::Image>() : nullptr) {
+        image->SetFillAmount(1.0f);
+    } else {
+        engine::Debug::LogError("PlayerController.FightingBoss: the {} health bar has no image on child 0",
+                                isBoss ? "boss's" : "hero's");
+    }
+    return true;
 }
 
 }  // namespace
@@ -283,7 +315,14 @@ void PlayerController::LoadSkinByScore() {
 void PlayerController::ShowEnding() {
     isEnding = true;
     engine::Debug::Log("ShowEnding");
-    if (!MapManager::Instance || MapManager::Instance->isMapBoss) return;
+    if (!MapManager::Instance) {
+        engine::Debug::LogError("PlayerController.ShowEnding: no MapManager; the level cannot finish");
+        return;
+    }
+    if (MapManager::Instance->isMapBoss) {
+        ApproachBoss();
+        return;
+    }
     const auto& multis = MapManager::Instance->listMultis;
     if (multis.empty()) {
         engine::Debug::LogError("PlayerController.ShowEnding: the map built no multiplier platforms to walk");
@@ -314,6 +353,58 @@ void PlayerController::ShowEnding() {
         .SetEase(engine::Ease::Linear)
         .OnComplete([this] { ShowCelebration(); });
     StartCoroutine(ChangeSpeed(currentScore, kEndYears, walk));
+}
+
+void PlayerController::ApproachBoss() {
+    if (textScore && textScore->transform().parent()) {
+        engine::Tweens::Scale(*textScore->transform().parent(), glm::vec3(0.0f), 0.2f).SetEase(engine::Ease::Linear);
+    }
+    if (GameUIManager::Instance && GameUIManager::Instance->goLevelProgress)
+        GameUIManager::Instance->goLevelProgress->SetActive(false);
+    engine::Transform& self = transform();
+    engine::Tweens::Rotate(self, glm::vec3(0.0f), kTiltSeconds);
+
+    FighterController* boss = MapManager::Instance->boss.Get();
+    engine::Transform* bossBody = boss ? boss->transform().GetChild(1) : nullptr;
+    if (bossBody == nullptr) {
+        engine::Debug::LogError("PlayerController.ShowEnding: the map has no boss with a body (child 1) to walk to");
+        return;
+    }
+    engine::Tweens::Move(self, {0.0f, 0.1f, bossBody->position().z - kBossDistance}, kBossWalkSeconds)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([this] { FightingBoss(); });
+}
+
+void PlayerController::FightingBoss() {
+    isEnding = true;
+    engine::Debug::Log("FightingBoss");
+    engine::Time::SetTimeScale(1.0f);
+
+    engine::GameObject* bossObject = engine::GameObject::FindWithTag("Boss");
+    FighterController* boss = bossObject ? bossObject->GetComponent<FighterController>() : nullptr;
+    FighterController* hero = GetComponent<FighterController>();
+    PanelFighting* panel = PanelFighting::Instance.Get();
+    if (boss == nullptr || hero == nullptr || panel == nullptr || !DataManager::Instance) {
+        engine::Debug::LogError(
+            "PlayerController.FightingBoss: the fight needs a Boss object and the hero each with a "
+            "FighterController, the fight panel and the DataManager");
+        return;
+    }
+    const auto& rows = DataManager::Instance->dataCharacters;
+    if (!SetUpFighter(*boss, *hero, rows, boss->fighterID, panel->hpBarEnemy.Get(), true) ||
+        !SetUpFighter(*hero, *boss, rows, currentCharID, panel->hpBarPlayer.Get(), false))
+        return;
+
+    if (engine::GameObject* camera = mainCamera.Get()) {
+        if (auto* follow = camera->GetComponent<CameraFollow>()) follow->SetEnabled(false);
+        if (engine::Transform* anchor = boss->transform().GetChild(0)) {
+            engine::Tweens::Move(camera->transform(), anchor->position(), 1.0f);
+            engine::Tweens::Rotate(camera->transform(), anchor->eulerAngles(), 1.0f);
+        }
+    }
+    if (GameUIManager::Instance && GameUIManager::Instance->panelFighting)
+        GameUIManager::Instance->panelFighting->SetActive(true);
+    StartCoroutine(CoStartFight(0.0f));
 }
 
 int PlayerController::MultiID() const {
@@ -367,6 +458,16 @@ void PlayerController::ShowScore() {
 engine::Routine PlayerController::CoWaitGetItem(float delay) {
     co_await engine::WaitForSeconds{delay};
     isGetItem = false;
+}
+
+engine::Routine PlayerController::CoStartFight(float delay) {
+    if (delay > 0.0f) {
+        co_await engine::WaitForSeconds{delay};
+    } else {
+        co_await engine::NextFrame{};
+    }
+    Post(OnAttackBoss);
+    Post(OnFightBegin);
 }
 
 engine::Routine PlayerController::ChangeSpeed(int v_start, int v_end, float duration) {

@@ -66,11 +66,15 @@ public:
     // One multiplier step, for each platform enemy knocked out.
     void ShowTextMultiplier();
     void ShowCelebration();
+    // Hands the run over to the boss fight.
+    void FightingBoss();
 
     engine::Routine CoWaitGetItem(float delay);
     engine::Routine ChangeSpeed(int v_start, int v_end, float duration);
+    engine::Routine CoStartFight(float delay);
 
 private:
+    void ApproachBoss();
     void Steer();
     void SteeringStep();
     void ShowScore();

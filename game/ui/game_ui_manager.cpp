@@ -15,17 +15,25 @@ void GameUIManager::UpdateTextCoin(int coin) {
     if (textCoin) textCoin->SetText(std::to_string(coin));
 }
 
-}  // namespace game
-
-namespace game {
-
-void GameUIManager::ShowPopupEnding(float /*delay*/) {
+void GameUIManager::ShowPopupEnding(float delay) {
     engine::Debug::Log("ShowPopupEnding");
+    StartCoroutine(CoHidePanelFighting(delay));
     if (!Database::instance) {
         engine::Debug::LogError("GameUIManager.ShowPopupEnding: no Database; the won level is not counted");
         return;
     }
     ++Database::instance->database.currentLevel;
+}
+
+void GameUIManager::ShowPopupDefeat(float delay) {
+    engine::Debug::Log("ShowPopupDefeat");
+    StartCoroutine(CoHidePanelFighting(delay));
+}
+
+// The popup takes the fight panel's place on screen.
+engine::Routine GameUIManager::CoHidePanelFighting(float delay) {
+    co_await engine::WaitForSeconds{delay};
+    if (panelFighting) panelFighting->SetActive(false);
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "game/ui/sound_controller.h"
 
+#include "engine/core/debug.h"
 #include "engine/core/game_object.h"
+#include "game/services/player_prefs.h"
 
 namespace game {
 
@@ -16,6 +18,16 @@ void SoundController::Awake() {
 
 void SoundController::PlayMusicBgr() {
     if (audioMusic) audioMusic->Play();
+}
+
+void SoundController::PlaySoundByClip(const std::shared_ptr<const engine::AudioClip>& clip) {
+    if (!audioSound) {
+        engine::Debug::LogError("SoundController.PlaySoundByClip: audioSound is not set");
+        return;
+    }
+    audioSound->SetVolume(PlayerPrefs::GetInt("soundState") == 0 ? 1.0f : 0.0f);
+    audioSound->SetClip(clip);
+    audioSound->Play();
 }
 
 }  // namespace game

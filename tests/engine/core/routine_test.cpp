@@ -38,6 +38,10 @@ struct Runner : Component {
         co_await Child();
         log.push_back("parent resumes@" + std::to_string(Time::frameCount()));
     }
+    Routine Named(std::string name, float seconds) {
+        co_await WaitForSeconds(seconds);
+        log.push_back(name);
+    }
     Routine Instant() {
         log.push_back("instant");
         co_return;
@@ -138,6 +142,18 @@ TEST_F(RoutineTest, WaitForRoutineByHandle) {
     EXPECT_FALSE(done);
     Step();
     EXPECT_TRUE(done);
+}
+
+TEST_F(RoutineTest, RoutinesDueTogetherResumeInTheOrderTheyStarted) {
+    runner.StartCoroutine(runner.Named("a", 0.5f));
+    RoutineHandle stopped = runner.StartCoroutine(runner.Named("b", 0.5f));
+    runner.StartCoroutine(runner.Named("c", 0.5f));
+    runner.StopCoroutine(stopped);
+    Step();
+    // Takes the slot that b left free, yet was started last.
+    runner.StartCoroutine(runner.Named("d", 0.5f - 1.0f / 60.0f));
+    Step(40);
+    EXPECT_EQ(runner.log, (std::vector<std::string>{"a", "c", "d"}));
 }
 
 TEST_F(RoutineTest, StopOneOrAll) {

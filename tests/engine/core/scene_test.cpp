@@ -102,6 +102,20 @@ TEST_F(SceneTest, ObjectsMarkedPersistentWhileBuildingWakeWithTheirScene) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "keeper.Awake"), 1);
 }
 
+struct KeepsItselfOnAwake : Component {
+    void Awake() override { DontDestroyOnLoad(gameObject()); }
+};
+
+TEST_F(SceneTest, ARootKeepingItselfOnAwakeDoesNotSkipTheNextRoot) {
+    engine.RegisterScene(2, "Startup", [this](Scene&) {
+        GameObject::Create("Keeper").AddComponent<KeepsItselfOnAwake>();
+        GameObject::Create("Next").AddComponent<HookRecorder>(&log, "next");
+    });
+    engine.LoadScene(2);
+    Step();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "next.Awake"), 1);
+}
+
 struct Caller : Component {
     std::vector<std::string> calls;
     void AttackByTime() { calls.push_back("AttackByTime@" + std::to_string(Time::frameCount())); }

@@ -14,7 +14,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_label_3d.h"
 #include "game/combat/enemy_controller.h"
+#include "game/combat/boss_controller.h"
 #include "game/combat/fighter_controller.h"
+#include "game/run/camera_follow.h"
 #include "game/run/item_controller.h"
 #include "game/run/multi_controller.h"
 
@@ -86,10 +88,12 @@ TEST_F(ContentTemplates, LevelTemplatesKeepTheLayoutTheGameLooksUp) {
         if (level.bossFighterID) {
             engine::GameObject& boss = *bosses[0];
             EXPECT_EQ(boss.GetComponent<game::FighterController>()->fighterID, *level.bossFighterID);
-            auto* fightCamera = boss.transform().GetChild(0)->gameObject().GetComponent<engine::Camera>();
-            ASSERT_NE(fightCamera, nullptr);
-            EXPECT_FALSE(fightCamera->enabled());
-            EXPECT_NE(boss.transform().GetChild(1), nullptr);
+            engine::GameObject& fightCamera = boss.transform().GetChild(0)->gameObject();
+            EXPECT_NE(fightCamera.GetComponent<engine::Camera>(), nullptr);
+            EXPECT_NE(fightCamera.GetComponent<game::CameraFollow>(), nullptr);
+            EXPECT_FALSE(fightCamera.activeSelf());
+            ASSERT_NE(boss.transform().GetChild(1), nullptr);
+            EXPECT_NE(boss.transform().GetChild(1)->gameObject().GetComponent<game::BossController>(), nullptr);
         }
     }
 }

@@ -1,0 +1,95 @@
+#include "game/combat/boss_controller.h"
+
+#include <glm/vec3.hpp>
+
+#include "engine/anim/animator.h"
+#include "engine/core/debug.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/combat/fighter_controller.h"
+#include "game/core/event_dispatcher.h"
+#include "game/core/event_id.h"
+
+namespace game {
+
+namespace {
+
+// The boss is thrown up and away along +z.
+constexpr glm::vec3 kDefeatImpulse{0.0f, 15.0f, 10.0f};
+constexpr auto kKeepSkin = static_cast<void (BossController::*)(const EventParam&)>(&BossController::OnLoadSkinBoss);
+
+}  // namespace
+
+void BossController::OnEnable() {
+    // Replaces the character's listeners: a boss neither runs nor changes skin with the hero.
+    RegisterBoss(true);
+}
+
+void BossController::Start() {
+    GatherBody();
+    OnLoadSkinBoss();
+}
+
+void BossController::Update() {
+    // The base hook takes the component off the per-frame list: a boss casts no rays.
+    engine::Component::Update();
+}
+
+void BossController::OnDisable() {
+    StopAllCoroutines();
+    if (!EventDispatcher::singletonDestroyed) RegisterBoss(false);
+}
+
+void BossController::OnLoadSkinBoss() {
+    ShowSkinAndWeapons(BossID());
+}
+
+void BossController::OnLoadSkinBoss(const EventParam& /*param*/) {}
+
+void BossController::OnBossAttack(const EventParam& /*param*/) {
+    const int k = BossID();
+    engine::Debug::Log("{}", k);
+    // Unlike a hero's, index 10 has no fight attack of its own here.
+    if (k == 10) return;
+    const std::string_view state = FightAttackStateFor(k);
+    if (!state.empty()) Play(state);
+}
+
+void BossController::OnBossDefeat(const EventParam& /*param*/) {
+    if (anim) anim->SetEnabled(false);
+    for (const auto& body : allRig) {
+        if (!body) continue;
+        body->SetIsKinematic(false);
+        if (auto* box = body->GetComponent<engine::BoxCollider>()) box->SetIsTrigger(false);
+        if (auto* capsule = body->GetComponent<engine::CapsuleCollider>()) capsule->SetIsTrigger(false);
+        body->AddForce(kDefeatImpulse, engine::ForceMode::Impulse);
+    }
+}
+
+int BossController::BossID() const {
+    const engine::Transform* parent = transform().parent();
+    const auto* fighter = parent ? parent->gameObject().GetComponent<FighterController>() : nullptr;
+    return fighter != nullptr ? fighter->fighterID : -1;
+}
+
+void BossController::RegisterBoss(bool add) {
+    struct Entry {
+        int id;
+        EventListener listener;
+    };
+    const Entry entries[] = {
+        {EventID::OnFightDefeat, EventListener::Of<&BossController::OnBossDefeat>(this)},
+        {EventID::OnLoadSkin, EventListener::Of<kKeepSkin>(this)},
+        {EventID::OnAttackBoss, EventListener::Of<&BossController::OnBossAttack>(this)},
+    };
+    for (const Entry& entry : entries) {
+        if (add) {
+            EventDispatcherExtension::RegisterListener(*this, entry.id, entry.listener, DispatcherType::Normal);
+        } else if (EventDispatcher* bus = EventDispatcher::Instance()) {
+            bus->RemoveListener(entry.id, entry.listener);
+        }
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#include "game/combat/panel_fighting.h"
+
+namespace game {
+
+void PanelFighting::Start() {
+    Instance = this;
+}
+
+}  // namespace game

@@ -347,5 +347,38 @@ TEST_F(CharacterTest, FightClipsCallTheEffectOperationsByName) {
         EXPECT_NE(character.FindOperation(name), nullptr) << name;
 }
 
+TEST_F(CharacterTest, BossWearsItsOwnIndexAndPlaysNothingForTen) {
+    Hero().currentCharID = 2;
+    CharacterController& boss = Character(true);
+    fighter->fighterID = 7;
+    Step();
+    EXPECT_TRUE(boss.arSkin[7]->activeSelf());
+    EXPECT_TRUE(boss.listWeaponRight[7]->gameObject().activeSelf());
+    ShowIndex(3);
+    EXPECT_TRUE(boss.arSkin[7]->activeSelf()) << "the hero's skin change leaves the boss as it is";
+    EXPECT_FALSE(boss.arSkin[3]->activeSelf());
+
+    fighter->fighterID = 10;
+    Post(EventID::OnAttackBoss);
+    EXPECT_EQ(State(boss), "run") << "index 10 has no fight attack on a boss";
+}
+
+TEST_F(CharacterTest, BossFallsAsARagdollThrownUpAndAwayWhenItLoses) {
+    CharacterController& boss = Character(true);
+    auto& shape = boss.gameObject().AddComponent<engine::CapsuleCollider>(0.35f, 1.6f);
+    auto& body = boss.gameObject().AddComponent<engine::Rigidbody>();
+    body.SetMass(2.0f);
+    Step();
+    EXPECT_TRUE(body.isKinematic());
+    EXPECT_TRUE(shape.isTrigger());
+    Post(EventID::OnFightDefeat);
+    EXPECT_FALSE(boss.anim->enabled());
+    EXPECT_FALSE(body.isKinematic());
+    EXPECT_FALSE(shape.isTrigger());
+    const glm::vec3 momentum = body.velocity() * body.mass();
+    EXPECT_NEAR(momentum.y, 15.0f, 0.05f);
+    EXPECT_NEAR(momentum.z, 10.0f, 0.05f);
+}
+
 }  // namespace
 }  // namespace game::testing

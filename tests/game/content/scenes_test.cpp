@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <glm/geometric.hpp>
 #include <memory>
 #include <random>
 #include <string>
@@ -21,7 +22,9 @@
 #include "engine/render/render_system.h"
 #include "engine/storage/prefs.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/combat/fighter_controller.h"
 #include "game/core/event_dispatcher.h"
 #include "game/progress/data_manager.h"
 #include "game/progress/database.h"
@@ -191,6 +194,50 @@ TEST_F(GameSceneTest, ATapStartsTheRunAndAnotherAfterTheCelebrationLoadsTheNextL
     EXPECT_FALSE(hero) << "the game scene was loaded again";
     EXPECT_TRUE(game::PlayerController::Instance);
 }
+
+struct BossCase {
+    int years;
+    bool wins;
+};
+
+class BossLevelTest : public GameSceneTest, public ::testing::WithParamInterface<BossCase> {};
+
+// Level 10 from the end point on: the walk to the boss, the set-up from the character table, the camera
+// handed to the fight, and the level counted only when the boss falls.
+TEST_P(BossLevelTest, TheHeroWalksUpToTheBossAndTheTableDecidesTheFight) {
+    PlayLevel(9);
+    ASSERT_TRUE(game::PlayerController::Instance && game::MapManager::Instance && game::MapManager::Instance->boss);
+    auto& hero = *game::PlayerController::Instance;
+    game::FighterController& bossSide = *game::MapManager::Instance->boss;
+    auto& heroSide = *hero.GetComponent<game::FighterController>();
+    hero.currentScore = GetParam().years;
+    hero.LoadSkinByScore();
+    hero.transform().SetPosition({0.0f, 0.0f, game::MapManager::Instance->pointEnd->position().z - 0.5f});
+    hero.isStart = true;
+    for (int frame = 0; frame < 60 * 4 && heroSide.totalHP <= 0.0f; ++frame) Step();
+    ASSERT_GT(heroSide.totalHP, 0.0f) << "the fight was set up";
+
+    const auto& rows = game::DataManager::Instance->dataCharacters;
+    EXPECT_FLOAT_EQ(bossSide.totalHP, static_cast<float>(rows[static_cast<size_t>(bossSide.fighterID)].hp));
+    EXPECT_FLOAT_EQ(heroSide.totalHP, static_cast<float>(rows[static_cast<size_t>(hero.currentCharID)].hp));
+    EXPECT_FLOAT_EQ(heroSide.dps, static_cast<float>(rows[static_cast<size_t>(hero.currentCharID)].dps));
+    EXPECT_TRUE(bossSide.isBoss);
+    EXPECT_NEAR(hero.transform().position().z, bossSide.transform().GetChild(1)->position().z - 1.7f, 1e-3f);
+    EXPECT_EQ(hero.textScore->transform().parent()->localScale(), glm::vec3(0.0f)) << "the years label is gone";
+    Step(62);
+    const glm::vec3 anchor = bossSide.transform().GetChild(0)->position();
+    const glm::vec3 camera = hero.mainCamera->transform().position();
+    EXPECT_NEAR(glm::distance(camera, anchor), 0.0f, 1e-3f) << "the camera flew to the fight camera's pose";
+
+    for (int frame = 0; frame < 60 * 30 && heroSide.currentHP > 0.0f && bossSide.currentHP > 0.0f; ++frame) Step();
+    EXPECT_EQ(bossSide.currentHP <= 0.0f, GetParam().wins);
+    EXPECT_EQ(heroSide.currentHP > 0.0f, GetParam().wins);
+    Step(60 * 4);
+    EXPECT_EQ(game::Database::instance->database.currentLevel, GetParam().wins ? 10 : 9);
+}
+
+// The level-10 boss (a middle era) falls to the top era and beats the first.
+INSTANTIATE_TEST_SUITE_P(Level10, BossLevelTest, ::testing::Values(BossCase{2100, true}, BossCase{0, false}));
 
 }  // namespace
 }  // namespace content

@@ -167,7 +167,7 @@ TEST_F(FinishTest, PlatformKnockoutsStepTheMultiplier) {
     EXPECT_EQ(Hero().currentMultiID, 3);
 }
 
-TEST_F(FinishTest, BossLevelOnlyMarksTheEnding) {
+TEST_F(FinishTest, BossLevelEndsWithoutThePlatformWalk) {
     map->isMapBoss = true;
     Finish(450);
     StepSeconds(2.0f);

@@ -21,6 +21,7 @@
 #include "game/run/map_manager.h"
 #include "game/run/player_controller.h"
 #include "game/run/run_rules.h"
+#include "game/ui/game_ui_manager.h"
 
 namespace content {
 
@@ -32,6 +33,9 @@ constexpr double kStartDelay = 0.5;
 constexpr double kNextLevelDelay = 1.0;
 // Gates this far ahead along the track are the next choice.
 constexpr float kLookAhead = 12.0f;
+// A row still counts until the hero is this far past it: its trigger reaches a gate until 0.45 past the
+// gate's middle, so turning for the next row earlier would swing it into a gate it meant to pass by.
+constexpr float kRowPassed = 0.5f;
 // Half the width of a gate's trigger, and how far the hero's body reaches beside its centre (with room to
 // spare): a hero nearer than their sum touches the gate.
 constexpr float kGateHalfWidth = 0.65f;
@@ -79,9 +83,9 @@ void AutoplayBot::Update() {
     CountPickups(*hero);
     if (hero->isEnding) {
         if (!endSeen_) NoteEndPoint(*hero);
-        // Platform levels are reported once the hero celebrates (the multiplier is known then), boss levels
-        // once the fight has asked for its popup.
-        if (!reported_ && (endBoss_ ? FightDecided() : hero->isCelebrate)) FinishLevel(*hero);
+        // Reported once the level has asked for its popup: the multiplier and the fight are known by then.
+        const game::GameUIManager* ui = game::GameUIManager::Instance.Get();
+        if (!reported_ && ui != nullptr && ui->levelEnded()) FinishLevel(*hero);
         return;
     }
     Steer(*hero);
@@ -106,7 +110,7 @@ float AutoplayBot::ChooseTargetX(const game::PlayerController& hero) const {
     for (engine::GameObject* object : engine::GameObject::FindGameObjectsWithTag("Item")) {
         const auto* gate = object->GetComponent<game::ItemController>();
         const float z = object->transform().position().z;
-        if (gate == nullptr || z < position.z + 0.3f || z > position.z + kLookAhead) continue;
+        if (gate == nullptr || z < position.z - kRowPassed || z > position.z + kLookAhead) continue;
         if (z < rowZ - 1.0f) {
             row.clear();
             rowZ = z;
@@ -194,17 +198,6 @@ void AutoplayBot::NoteEndPoint(const game::PlayerController& hero) {
     endPlatform_ = hero.MultiID();
     endLevel_ = database != nullptr ? database->database.currentLevel : 0;
     endBoss_ = map != nullptr && map->isMapBoss;
-}
-
-bool AutoplayBot::FightDecided() const {
-    const game::FighterController* heroSide = HeroSide();
-    const game::FighterController* bossSide = BossSide();
-    // Until the fight's set-up both sides have no hit points at all.
-    if (heroSide == nullptr || bossSide == nullptr || heroSide->totalHP <= 0.0f) return false;
-    if (heroSide->currentHP <= 0.0f) return true;
-    // The victory popup is asked for a moment after the boss falls, and that raises the level counter.
-    const game::Database* database = game::Database::instance.Get();
-    return bossSide->currentHP <= 0.0f && database != nullptr && database->database.currentLevel > endLevel_;
 }
 
 const game::FighterController* AutoplayBot::HeroSide() const {

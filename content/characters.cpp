@@ -5,6 +5,7 @@
 #include <glm/vec4.hpp>
 #include <string>
 
+#include "content/character_effects.h"
 #include "content/look.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
@@ -223,6 +224,7 @@ game::CharacterController& BuildCharacterModel(engine::Transform& parent, bool i
     controller.weaponsLeft = left.transform();
     controller.tfBullet = muzzle.transform();
     controller.isBoss = isBoss;
+    AddCharacterEffects(controller);
     root.SetActive(true);
     return controller;
 }

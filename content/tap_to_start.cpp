@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "game/core/event_dispatcher.h"
 #include "game/run/player_controller.h"
+#include "game/ui/game_ui_manager.h"
 
 namespace content {
 
@@ -14,8 +15,9 @@ void TapToStart::Update() {
     if (!hero->isStart) {
         hero->isStart = true;
         game::EventDispatcherExtension::PostEvent(*this, game::OnCharRun);
-    } else if (hero->isCelebrate) {
-        // The won level has already been counted; the record is stored as the scene goes.
+    } else if (game::GameUIManager::Instance && game::GameUIManager::Instance->levelEnded()) {
+        // A won level has already been counted, so a lost one is played again; the record is stored as the
+        // scene goes.
         engine::Engine::Current().LoadScene(kGameSceneIndex);
     }
 }

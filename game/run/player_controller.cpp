@@ -429,7 +429,9 @@ void PlayerController::ShowTextMultiplier() {
     if (!label.activeSelf()) label.SetActive(true);
     label.transform().SetLocalScale(glm::vec3(0.0f));
     const float factor = 1.0f + 0.1f * static_cast<float>(currentMultiID);
-    textMultiplier->SetText("X" + engine::FormatInvariant(factor, 2));
+    std::string text = "X";
+    text += engine::FormatInvariant(factor, 2);
+    textMultiplier->SetText(text);
     engine::Tweens::Scale(label.transform(), glm::vec3(1.0f), 0.3f);
     textMultiplier->SetColor(RandomBrightColor());
     ++currentMultiID;

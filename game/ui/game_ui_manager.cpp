@@ -17,6 +17,7 @@ void GameUIManager::UpdateTextCoin(int coin) {
 
 void GameUIManager::ShowPopupEnding(float delay) {
     engine::Debug::Log("ShowPopupEnding");
+    levelEnded_ = true;
     StartCoroutine(CoHidePanelFighting(delay));
     if (!Database::instance) {
         engine::Debug::LogError("GameUIManager.ShowPopupEnding: no Database; the won level is not counted");
@@ -27,6 +28,7 @@ void GameUIManager::ShowPopupEnding(float delay) {
 
 void GameUIManager::ShowPopupDefeat(float delay) {
     engine::Debug::Log("ShowPopupDefeat");
+    levelEnded_ = true;
     StartCoroutine(CoHidePanelFighting(delay));
 }
 

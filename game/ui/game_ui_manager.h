@@ -26,9 +26,13 @@ public:
     void ShowPopupEnding(float delay);
     // The lost level: nothing is counted; the defeat popup follows `delay` seconds later.
     void ShowPopupDefeat(float delay);
+    // Whether this scene's level has ended, won or lost, and its popup is on its way.
+    bool levelEnded() const { return levelEnded_; }
 
 private:
     engine::Routine CoHidePanelFighting(float delay);
+
+    bool levelEnded_ = false;
 };
 
 }  // namespace game

@@ -31,6 +31,7 @@
 #include "game/run/map_manager.h"
 #include "game/run/player_controller.h"
 #include "game/services/player_prefs.h"
+#include "game/ui/game_ui_manager.h"
 
 namespace content {
 namespace {
@@ -176,7 +177,7 @@ namespace content {
 namespace {
 
 // Until the start screen and the victory popup exist, taps start the run and move on after a win.
-TEST_F(GameSceneTest, ATapStartsTheRunAndAnotherAfterTheCelebrationLoadsTheNextLevel) {
+TEST_F(GameSceneTest, ATapStartsTheRunAndAnotherAfterTheEndOfTheLevelLoadsTheGameAgain) {
     PlayLevel(0);
     engine::Ref<game::PlayerController> hero = game::PlayerController::Instance;
     ASSERT_TRUE(hero);
@@ -188,11 +189,18 @@ TEST_F(GameSceneTest, ATapStartsTheRunAndAnotherAfterTheCelebrationLoadsTheNextL
     Step();
     EXPECT_TRUE(hero->isStart);
 
-    hero->isCelebrate = true;
+    engine::Input::Feed().PointerDown(point);
+    Step();
+    engine::Input::Feed().PointerUp(point);
+    Step();
+    EXPECT_TRUE(hero) << "a tap during the run changes nothing";
+
+    game::GameUIManager::Instance->ShowPopupDefeat(2.0f);
     engine::Input::Feed().PointerDown(point);
     Step(2);
     EXPECT_FALSE(hero) << "the game scene was loaded again";
     EXPECT_TRUE(game::PlayerController::Instance);
+    EXPECT_EQ(game::Database::instance->database.currentLevel, 0) << "a lost level is played again";
 }
 
 struct BossCase {

@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/physics/bullet_heap.h"
+
 namespace {
 size_t allocations = 0;
 }
 
 namespace bench {
-size_t AllocationCount() { return allocations; }
+size_t AllocationCount() { return allocations + engine::bullet_heap::SystemAllocations(); }
 }  // namespace bench
 
 void* operator new(std::size_t size) {

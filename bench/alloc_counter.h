@@ -7,7 +7,8 @@
 
 namespace bench {
 
-// Number of global operator new calls so far in this process (the benchmarks replace it).
+// Heap allocations so far in this process: global operator new calls (the benchmarks replace it) and the
+// blocks that Bullet took from the system.
 size_t AllocationCount();
 
 // Runs `frame` once per benchmark iteration and reports the heap allocations per frame as the counter

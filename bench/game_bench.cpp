@@ -1,22 +1,33 @@
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 
 #include "alloc_counter.h"
+#include "content/autoplay_bot.h"
 #include "content/scenes.h"
+#include "engine/anim/animator.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
 #include "engine/runtime/runtime.h"
 #include "engine/storage/prefs.h"
+#include "game/combat/enemy_controller.h"
 #include "game/core/event_dispatcher.h"
 #include "game/progress/database.h"
 #include "game/run/player_controller.h"
 #include "game/services/player_prefs.h"
 
 namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
 
 struct Listener {
     int calls = 0;
@@ -38,11 +49,13 @@ void BM_PostEvent10(benchmark::State& state) {
 }
 BENCHMARK(BM_PostEvent10);
 
-// The whole game headless on a preference store of its own, at the last level template.
-class GameOnLevel20 {
+// The whole game headless on a preference store of its own; every load of the game scene plays the
+// level after `currentLevel`.
+class HeadlessGame {
 public:
-    GameOnLevel20()
-        : folder_(std::filesystem::temp_directory_path() / ("epoch-bench-" + std::to_string(std::random_device{}()))) {
+    explicit HeadlessGame(int currentLevel)
+        : currentLevel_(currentLevel),
+          folder_(std::filesystem::temp_directory_path() / ("epoch-bench-" + std::to_string(std::random_device{}()))) {
         engine::Debug::SetLevel("warn");
         game::EventDispatcher::ResetForNewRun();
         std::filesystem::create_directories(folder_);
@@ -51,42 +64,46 @@ public:
         content::RegisterScenes(runtime.engine);
         runtime.engine.LoadScene(content::kStartupSceneIndex);
         runtime.engine.RunFrames(3);
-        game::Database::instance->database.currentLevel = 19;
     }
-    ~GameOnLevel20() {
+    ~HeadlessGame() {
         runtime.engine.Shutdown();
         game::PlayerPrefs::SetStore(nullptr);
         game::EventDispatcher::ResetForNewRun();
         std::filesystem::remove_all(folder_);
     }
 
+    // A won level raises the saved counter, so it is set again before every load.
     void LoadGameScene() {
+        game::Database::instance->database.currentLevel = currentLevel_;
         runtime.engine.LoadScene(content::kGameSceneIndex);
-        runtime.engine.Frame(1.0f / 60.0f);
+        runtime.engine.Frame(kStep);
     }
 
     engine::Runtime runtime{true};
 
 private:
+    int currentLevel_;
     std::filesystem::path folder_;
     std::unique_ptr<engine::Prefs> prefs_;
 };
 
+constexpr int kLevel20 = 19;
+
 void BM_GameSceneLoad(benchmark::State& state) {
-    GameOnLevel20 game;
+    HeadlessGame game(kLevel20);
     for (auto _ : state) game.LoadGameScene();
 }
 BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond);
 
 void BM_RunFrameGates(benchmark::State& state) {
-    GameOnLevel20 game;
+    HeadlessGame game(kLevel20);
     game.LoadGameScene();
     game.runtime.engine.RunFrames(2);
     game::PlayerController& hero = *game::PlayerController::Instance;
     hero.isStart = true;
     const glm::vec3 start = hero.transform().position();
     auto step = [&] {
-        game.runtime.engine.Frame(1.0f / 60.0f);
+        game.runtime.engine.Frame(kStep);
         // Back to the start of the track, so that every frame measured is a frame of running.
         if (hero.transform().position().z > start.z + 20.0f) hero.transform().SetPosition(start);
     };
@@ -95,5 +112,134 @@ void BM_RunFrameGates(benchmark::State& state) {
     bench::RunFramesCountingAllocations(state, step);
 }
 BENCHMARK(BM_RunFrameGates);
+
+// The enemies of the track as the level built them, so that a lap can stand the knocked-down ones up
+// again and the next lap knocks them down anew.
+class EnemyCrowd {
+public:
+    void Capture() {
+        for (engine::GameObject* object : engine::GameObject::FindGameObjectsWithTag("Enemy")) {
+            auto* enemy = object->GetComponent<game::EnemyController>();
+            if (enemy == nullptr) continue;
+            Enemy entry{enemy, poses_.size(), 0};
+            Record(object->transform());
+            entry.poseEnd = poses_.size();
+            enemies_.push_back(entry);
+        }
+    }
+
+    size_t size() const { return enemies_.size(); }
+
+    void StandUp() {
+        for (const Enemy& entry : enemies_) {
+            game::EnemyController& enemy = *entry.enemy;
+            if (!enemy.isKnockout) continue;
+            for (const auto& body : enemy.allRig) {
+                if (body) body->SetIsKinematic(true);
+            }
+            for (size_t i = entry.poseBegin; i < entry.poseEnd; ++i) {
+                poses_[i].transform->SetLocalPosition(poses_[i].position);
+                poses_[i].transform->SetLocalRotation(poses_[i].rotation);
+            }
+            if (auto* box = enemy.GetComponent<engine::Collider>()) box->SetEnabled(true);
+            if (auto* anim = enemy.GetComponentInChildren<engine::Animator>()) anim->SetEnabled(true);
+            enemy.isKnockout = false;
+        }
+    }
+
+private:
+    struct Pose {
+        engine::Transform* transform;
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+    struct Enemy {
+        game::EnemyController* enemy;
+        size_t poseBegin;
+        size_t poseEnd;
+    };
+
+    void Record(engine::Transform& transform) {
+        poses_.push_back({&transform, transform.localPosition(), transform.localRotation()});
+        for (size_t i = 0; i < transform.childCount(); ++i) Record(*transform.GetChild(i));
+    }
+
+    std::vector<Enemy> enemies_;
+    std::vector<Pose> poses_;
+};
+
+// Deep in the top era, so that no gate of the lap changes the character: every hero carries the heavy laser
+// and shoots all the way. (A change of character while shooting stops the routines that would switch the
+// projectiles in flight off, so each one costs new projectiles.)
+constexpr int kRangedYears = 100000;
+// 25 simulated seconds: the hero runs 150 of the track's 163 units, past every gate and enemy row.
+constexpr int kLapFrames = 1500;
+
+// Level 20 at full crowd: three shooting heroes, the track's gates and enemies, coins bursting from every
+// knock-down. Each lap starts the run again from the start with the years and enemies as they were.
+void BM_RunFrame(benchmark::State& state) {
+    HeadlessGame game(kLevel20);
+    game.LoadGameScene();
+    game.runtime.engine.RunFrames(2);
+    game::PlayerController& hero = *game::PlayerController::Instance;
+    // The companions come once, from the bench: the track's own item would add two more every lap.
+    for (engine::GameObject* item : engine::GameObject::FindGameObjectsWithTag("ItemX3")) item->SetActive(false);
+    hero.currentScore = kRangedYears;
+    hero.LoadSkinByScore();
+    hero.GetX3Item();
+    hero.isStart = true;
+    EnemyCrowd crowd;
+    crowd.Capture();
+    const glm::vec3 start = hero.transform().position();
+    int frameInLap = 0;
+    auto step = [&] {
+        game.runtime.engine.Frame(kStep);
+        if (++frameInLap < kLapFrames) return;
+        frameInLap = 0;
+        hero.transform().SetPosition(start);
+        hero.currentScore = kRangedYears;
+        hero.LoadSkinByScore();
+        crowd.StandUp();
+    };
+    // Two laps first: pools, lists and pair tables grow to their working size.
+    for (int frame = 0; frame < 2 * kLapFrames; ++frame) step();
+    bench::RunFramesCountingAllocations(state, step);
+    state.counters["enemies"] = static_cast<double>(crowd.size());
+}
+BENCHMARK(BM_RunFrame)->Iterations(2 * kLapFrames);
+
+// Level 1 played by the autoplay bot from the start of the run to the celebration, one run per
+// iteration; realtime_factor is simulated seconds (unscaled frame steps) per CPU second.
+void BM_SimulateLevel(benchmark::State& state) {
+    HeadlessGame game(0);
+    constexpr int kMostFrames = 60 * 120;
+    engine::Ref<engine::GameObject> holder;
+    double simulatedSeconds = 0.0;
+    int unfinished = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A bot of its own for every run: an earlier one would go on to the next level a second after
+        // the celebration.
+        if (holder) engine::Destroy(*holder);
+        game.LoadGameScene();
+        holder = engine::GameObject::Create("Autoplay");
+        holder->AddComponent<content::AutoplayBot>();
+        engine::DontDestroyOnLoad(*holder);
+        engine::Ref<game::PlayerController> hero = game::PlayerController::Instance;
+        while (hero && !hero->isStart) game.runtime.engine.Frame(kStep);
+        state.ResumeTiming();
+        int frames = 0;
+        while (hero && !hero->isCelebrate && frames < kMostFrames) {
+            game.runtime.engine.Frame(kStep);
+            ++frames;
+        }
+        if (!hero || !hero->isCelebrate) ++unfinished;
+        simulatedSeconds += frames * static_cast<double>(kStep);
+    }
+    state.counters["realtime_factor"] = benchmark::Counter(simulatedSeconds, benchmark::Counter::kIsRate);
+    state.counters["simulated_s"] = benchmark::Counter(simulatedSeconds, benchmark::Counter::kAvgIterations);
+    if (unfinished > 0) state.SkipWithError("a run did not reach the celebration");
+}
+BENCHMARK(BM_SimulateLevel)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace

@@ -37,7 +37,6 @@ private:
     void CountPickups(const game::PlayerController& hero);
     void NoteEndPoint(const game::PlayerController& hero);
     void FinishLevel(const game::PlayerController& hero);
-    bool FightDecided() const;
     const game::FighterController* HeroSide() const;
     const game::FighterController* BossSide() const;
     void Drag(float pixels);

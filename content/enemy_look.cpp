@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/character_poses.h"
 #include "content/look.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
@@ -91,6 +92,7 @@ void DressEnemyForCombat(engine::GameObject& enemy) {
     engine::Transform& body = enemy.transform().GetChild(0)->transform();
     if (engine::Transform* torso = body.Find("Torso")) AddLimb(torso->gameObject(), {0.4f, 0.9f, 0.3f}, 2.0f);
     if (engine::Transform* head = body.Find("Head")) AddLimb(head->gameObject(), glm::vec3(0.3f), 0.5f);
+    AddEnemyPoser(enemy);
 }
 
 }  // namespace content

@@ -156,13 +156,28 @@ void Transform::MarkDirty() {
     for (auto& child : children_) child->transform_.MarkDirty();
 }
 
-const glm::mat4& Transform::localToWorldMatrix() const {
-    if (worldDirty_) {
-        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                                glm::scale(glm::mat4(1.0f), localScale_);
-        localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        worldDirty_ = false;
+void Transform::RefreshWorld() const {
+    // Translate * rotate * scale, written out: the same numbers without two products of mostly-identity
+    // matrices, as every animated limb comes through here each frame.
+    glm::mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = glm::vec4(localPosition_, 1.0f);
+    if (parent_ != nullptr) {
+        localToWorld_ = parent_->localToWorldMatrix() * local;
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        lossyScale_ = parent_->lossyScale_ * localScale_;
+    } else {
+        localToWorld_ = local;
+        worldRotation_ = localRotation_;
+        lossyScale_ = localScale_;
     }
+    worldDirty_ = false;
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    if (worldDirty_) RefreshWorld();
     return localToWorld_;
 }
 
@@ -177,7 +192,8 @@ void Transform::SetPosition(const glm::vec3& position) {
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (worldDirty_) RefreshWorld();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {
@@ -188,7 +204,10 @@ glm::vec3 Transform::eulerAngles() const { return EulerFromQuaternion(rotation()
 
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(QuaternionFromEuler(degrees)); }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::lossyScale() const {
+    if (worldDirty_) RefreshWorld();
+    return lossyScale_;
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& point) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(point, 1.0f));

@@ -81,9 +81,11 @@ private:
     std::unique_ptr<GameObject> DetachChild(GameObject& child);
     void AdoptChild(std::unique_ptr<GameObject> child);
     void SetSceneRecursive(Scene* scene);
-    // The world matrix is cached: a change marks this transform and everything below it, and the next
-    // read recomputes from the nearest clean ancestor. A dirty transform's descendants are all dirty.
+    // The world matrix, rotation and scale are cached: a change marks this transform and everything below
+    // it, and the next read recomputes from the nearest clean ancestor. A dirty transform's descendants are
+    // all dirty.
     void MarkDirty();
+    void RefreshWorld() const;
 
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
@@ -91,6 +93,8 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 localToWorld_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 lossyScale_{1.0f};
     mutable bool worldDirty_ = true;
 
     friend class GameObject;

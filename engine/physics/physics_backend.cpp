@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/bullet_heap.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -140,6 +141,7 @@ private:
 // ---- setup ----
 
 PhysicsBackend::PhysicsBackend() {
+    bullet_heap::Require();
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), 0xFFFFFFFFu);
     world_.setGravity(ToBullet(gravity_));
     // Static colliders' bounds are refreshed when they move, not recomputed every step.
@@ -185,7 +187,14 @@ ColliderProxy* PhysicsBackend::ColliderOf(const btCollisionObject& object, int c
 
 void PhysicsBackend::Register(Collider& collider) {
     if (collider.proxy_ != nullptr) return;
-    auto owned = std::make_unique<ColliderProxy>();
+    std::unique_ptr<ColliderProxy> owned;
+    if (spareColliders_.empty()) {
+        owned = std::make_unique<ColliderProxy>();
+    } else {
+        owned = std::move(spareColliders_.back());
+        spareColliders_.pop_back();
+        *owned = ColliderProxy{};
+    }
     ColliderProxy& proxy = *owned;
     proxy.backend = this;
     proxy.collider = &collider;
@@ -205,6 +214,7 @@ void PhysicsBackend::Unregister(Collider& collider) {
     const size_t index = proxy->index;
     std::swap(colliders_[index], colliders_.back());
     colliders_[index]->index = index;
+    spareColliders_.push_back(std::move(colliders_.back()));
     colliders_.pop_back();
 }
 

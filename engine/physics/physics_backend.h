@@ -127,6 +127,8 @@ private:
     TriggerTracker triggers_;
 
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
+    // Proxies of colliders that left, for the next ones: switching colliders on and off allocates nothing.
+    std::vector<std::unique_ptr<ColliderProxy>> spareColliders_;
     std::vector<std::unique_ptr<BodyProxy>> bodies_;  // ordered by depth
     uint32_t nextColliderId_ = 1;
     int addedSinceOptimize_ = 0;

@@ -88,12 +88,28 @@ void ComposeTextRoll(std::string_view from, std::string_view to, size_t revealed
     }
 }
 
-TextRoller::TextRoller(std::function<std::string()> getter, std::function<void(const std::string&)> setter,
-                       std::string to, bool scramble)
-    : getter_(std::move(getter)), setter_(std::move(setter)), to_(std::move(to)), scramble_(scramble) {}
+void TextRoller::Set(std::function<std::string()> getter, std::function<void(const std::string&)> setter,
+                     std::string_view to, bool scramble) {
+    getter_ = std::move(getter);
+    setter_ = std::move(setter);
+    to_.assign(to);
+    scramble_ = scramble;
+    lastRevealed_ = 0;
+    rolls_ = 0;
+    shownOnce_ = false;
+}
+
+void TextRoller::Clear() {
+    getter_ = nullptr;
+    setter_ = nullptr;
+}
 
 void TextRoller::Begin() {
-    from_ = getter_ ? getter_() : std::string();
+    if (getter_) {
+        from_.assign(getter_());
+    } else {
+        from_.clear();
+    }
     positions_ = std::max(CountVisibleCharacters(from_), CountVisibleCharacters(to_));
     // Room for the longest text a roll can show, so steps never grow the buffer.
     shown_.reserve(from_.size() + to_.size());

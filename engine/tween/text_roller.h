@@ -12,10 +12,15 @@ namespace engine {
 // while the new text's tags (<color=#FF0000>, </b>, ...) stay whole the whole time. Characters not yet
 // turned show the old text's character at the same place or, when scrambling, a random digit. A text
 // is counted in UTF-8 characters, so a multi-byte character never splits.
+//
+// The tween system keeps finished rollers for the next roll, so their texts keep their capacity and a
+// roll in a running game allocates nothing.
 class TextRoller {
 public:
-    TextRoller(std::function<std::string()> getter, std::function<void(const std::string&)> setter,
-               std::string to, bool scramble);
+    void Set(std::function<std::string()> getter, std::function<void(const std::string&)> setter,
+             std::string_view to, bool scramble);
+    // Drops the callbacks (and what they hold) while the roller waits for its next roll.
+    void Clear();
 
     // Reads the text that the roll starts from.
     void Begin();

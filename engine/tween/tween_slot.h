@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <glm/vec4.hpp>
 
@@ -79,6 +81,14 @@ struct TweenHooks {
     glm::vec4 extra{0.0f};  // the kind's own settings: jump height and count, punch vibrato, ...
 };
 
+// A text roll's callbacks and end text, handed to a recycled TextRoller when the tween is made.
+struct TextRollSetup {
+    std::function<std::string()> getter;
+    std::function<void(const std::string&)> setter;
+    std::string to;
+    bool scramble = false;
+};
+
 // Everything a new tween is made of.
 struct TweenSetup {
     const TweenKind* kind = nullptr;
@@ -89,7 +99,7 @@ struct TweenSetup {
     glm::vec4 extra{0.0f};
     std::function<void(const glm::vec4&)> sink;
     std::function<glm::vec4()> source;
-    std::unique_ptr<TextRoller> text;
+    std::optional<TextRollSetup> text;
 };
 
 // For kinds whose start value is now in from and whose given end value is in to: applies Relative

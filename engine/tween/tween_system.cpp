@@ -66,11 +66,23 @@ Tween TweenSystem::Create(TweenSetup setup) {
         slot.flags = kHooked;
         TweenHooks& hooks = HooksOf(slot);
         hooks.source = std::move(setup.source);
-        hooks.text = std::move(setup.text);
+        if (setup.text) hooks.text = TakeTextRoller(std::move(*setup.text));
         hooks.extra = setup.extra;
     }
     active_.push_back(&slot);
     return Tween(slot.index, slot.generation);
+}
+
+std::unique_ptr<TextRoller> TweenSystem::TakeTextRoller(TextRollSetup setup) {
+    std::unique_ptr<TextRoller> roller;
+    if (spareTextRollers_.empty()) {
+        roller = std::make_unique<TextRoller>();
+    } else {
+        roller = std::move(spareTextRollers_.back());
+        spareTextRollers_.pop_back();
+    }
+    roller->Set(std::move(setup.getter), std::move(setup.setter), setup.to, setup.scramble);
+    return roller;
 }
 
 void TweenSystem::Grow() {
@@ -252,7 +264,10 @@ void TweenSystem::Release(TweenSlot& slot) {
         hooks.onKill = nullptr;
         hooks.source = nullptr;
         hooks.curve = EaseCurve();
-        hooks.text.reset();
+        if (hooks.text) {
+            hooks.text->Clear();
+            spareTextRollers_.push_back(std::move(hooks.text));
+        }
         hooks.extra = glm::vec4(0.0f);
     }
     free_.push_back(slot.index);

@@ -68,6 +68,7 @@ private:
     void FireOnce(TweenSlot& slot, std::function<void()> TweenHooks::*callback);
     void FireUpdate(TweenSlot& slot);
     void Grow();
+    std::unique_ptr<TextRoller> TakeTextRoller(TextRollSetup setup);
     void Release(TweenSlot& slot);
     void ReleaseDead();
 
@@ -82,6 +83,8 @@ private:
     // reads them straight through these pointers.
     std::vector<TweenSlot*> active_;
     size_t deadCount_ = 0;
+    // Rollers of ended text rolls, ready for the next ones.
+    std::vector<std::unique_ptr<TextRoller>> spareTextRollers_;
 
     friend class Tween;
 };

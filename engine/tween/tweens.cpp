@@ -139,7 +139,7 @@ Tween Tweens::TextRoll(Object& target, std::function<std::string()> getter,
     setup.kind = &kTextRoll;
     setup.target = &target;
     setup.duration = duration;
-    setup.text = std::make_unique<TextRoller>(std::move(getter), std::move(setter), std::move(to), scramble);
+    setup.text = TextRollSetup{std::move(getter), std::move(setter), std::move(to), scramble};
     return Start("Tweens::TextRoll", std::move(setup));
 }
 

@@ -61,6 +61,30 @@ TEST_F(TransformTest, WorldPoseThroughParentAndReparenting) {
     ExpectNear(child.transform().localScale(), {2, 2, 2});
 }
 
+// World rotation and scale are cached with the matrix: a read must never keep a value from before a change
+// of an ancestor.
+TEST_F(TransformTest, CachedWorldRotationAndScaleFollowAnAncestorsLaterChange) {
+    GameObject& parent = GameObject::Create("Parent");
+    GameObject& child = GameObject::Create("Child", &parent.transform());
+    GameObject& grandchild = GameObject::Create("Grandchild", &child.transform());
+    grandchild.transform().SetLocalPosition({0, 0, 1});
+    ExpectNear(grandchild.transform().forward(), {0, 0, 1});
+    ExpectNear(grandchild.transform().lossyScale(), {1, 1, 1});
+
+    parent.transform().SetEulerAngles({0, 90, 0});
+    child.transform().SetLocalScale({1, 3, 1});
+    ExpectNear(grandchild.transform().forward(), {1, 0, 0});
+    ExpectNear(grandchild.transform().lossyScale(), {1, 3, 1});
+    ExpectNear(grandchild.transform().position(), {1, 0, 0});
+
+    GameObject& other = GameObject::Create("Other");
+    other.transform().SetEulerAngles({0, 180, 0});
+    other.transform().SetLocalScale({2, 2, 2});
+    child.transform().SetParent(&other.transform(), false);
+    ExpectNear(grandchild.transform().forward(), {0, 0, -1});
+    ExpectNear(grandchild.transform().lossyScale(), {2, 6, 2});
+}
+
 TEST_F(TransformTest, SiblingOrderCanBeChanged) {
     GameObject& parent = GameObject::Create("Parent");
     GameObject& a = GameObject::Create("A", &parent.transform());

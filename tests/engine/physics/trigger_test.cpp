@@ -51,6 +51,23 @@ TEST_F(PhysicsTriggerTest, EnterIsReportedOncePerContactOnBothObjects) {
     EXPECT_TRUE(log.empty()) << "staying inside is no new contact";
 }
 
+// The world reuses the records of colliders that left it: one switched back on, and one that comes new
+// after it, each meet the hero as themselves.
+TEST_F(PhysicsTriggerTest, ColliderSwitchedOffAndOnAgainMeetsItsPartnersAnew) {
+    Collider& gate = *Gate("Gate", 3.0f).GetComponent<Collider>();
+    RunTo(3.0f);
+    gate.SetEnabled(false);
+    Step();
+    Gate("Coin", 6.0f);
+    log.clear();
+    gate.SetEnabled(true);
+    Step();
+    EXPECT_EQ(log, (Log{"hero<-Gate", "Gate<-Hero"}));
+    log.clear();
+    RunTo(6.0f);
+    EXPECT_EQ(log, (Log{"hero<-Coin", "Coin<-Hero"}));
+}
+
 TEST_F(PhysicsTriggerTest, TwoTriggersEnteredInOneStepBothFireInCreationOrder) {
     Gate("Coin", 3.3f);
     Gate("Gate", 3.0f);

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,20 +63,24 @@ struct Label : Component {
     std::vector<std::string> shown;
 };
 
+// Rolls the label's text, keeping every text written.
+Tween RollLabel(Label& label, std::string to, float duration, bool scramble = false) {
+    return Tweens::TextRoll(
+        label, [&label] { return label.text; },
+        [&label](const std::string& text) {
+            label.text = text;
+            label.shown.push_back(text);
+        },
+        std::move(to), duration, scramble);
+}
+
 using TweenTextRollTest = TweenTest;
 
 TEST_F(TweenTextRollTest, RollsWithScrambledDigitsAndEndsExactlyOnTheTarget) {
     Label& label = object.AddComponent<Label>();
     const std::string target = "<color=#FF0000>1250</color> coins";
     int completed = 0;
-    Tweens::TextRoll(
-        label, [&label] { return label.text; },
-        [&label](const std::string& text) {
-            label.text = text;
-            label.shown.push_back(text);
-        },
-        target, 0.5f, true)
-        .OnComplete([&] { ++completed; });
+    RollLabel(label, target, 0.5f, true).OnComplete([&] { ++completed; });
     Step(40);
     EXPECT_EQ(label.text, target);
     EXPECT_EQ(completed, 1);
@@ -95,14 +100,25 @@ TEST_F(TweenTextRollTest, RollsWithScrambledDigitsAndEndsExactlyOnTheTarget) {
 TEST_F(TweenTextRollTest, PlainRollOnlyWritesWhenACharacterTurns) {
     Label& label = object.AddComponent<Label>();
     label.text = "old";
+    RollLabel(label, "new!", 1.0f).SetEase(Ease::Linear);
+    Step(70);
+    EXPECT_EQ(label.shown, (std::vector<std::string>{"old", "nld", "ned", "new", "new!"}));
+}
+
+// Rollers are reused from ended rolls: a new roll must keep nothing of the old one, and an ended roll must
+// let go of what its callbacks hold.
+TEST_F(TweenTextRollTest, ARollAfterAnEndedOneStartsFreshAndTheEndedOneLetsGoOfItsCallbacks) {
+    Label& label = object.AddComponent<Label>();
+    auto held = std::make_shared<int>(0);
     Tweens::TextRoll(
-        label, [&label] { return label.text; },
-        [&label](const std::string& text) {
-            label.text = text;
-            label.shown.push_back(text);
-        },
-        "new!", 1.0f)
-        .SetEase(Ease::Linear);
+        label, [&label, held] { return label.text; },
+        [&label](const std::string& text) { label.text = text; }, "<b>98765 years</b>", 0.2f, true);
+    Step(20);
+    EXPECT_EQ(label.text, "<b>98765 years</b>");
+    EXPECT_EQ(held.use_count(), 1) << "the ended roll still holds its getter";
+
+    label.text = "old";
+    RollLabel(label, "new!", 1.0f).SetEase(Ease::Linear);
     Step(70);
     EXPECT_EQ(label.shown, (std::vector<std::string>{"old", "nld", "ned", "new", "new!"}));
 }

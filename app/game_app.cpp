@@ -107,8 +107,11 @@ int SaveScreenshot(const Options& options, uint32_t seed) {
     Options once = options;
     once.frames = 0;
     Session session(once, seed, runtime);
+    // Through the session, so that --level and the bot take part as in any other run.
     const int frame = options.frames > 0 ? options.frames : 1;
-    const bool written = engine::CaptureFrameToPng(runtime.engine, runtime.render, frame, *options.screenshot);
+    for (int i = 1; i < frame && session.Frame(kHeadlessStep); ++i) {
+    }
+    const bool written = engine::CaptureFrameToPng(runtime.engine, runtime.render, 1, *options.screenshot);
     runtime.engine.Shutdown();
     return written ? 0 : 1;
 }

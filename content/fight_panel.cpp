@@ -22,6 +22,8 @@ constexpr glm::vec4 kOutline{0.08f, 0.08f, 0.15f, 0.8f};
 constexpr glm::vec4 kDamage{1.0f, 0.55f, 0.15f, 1.0f};
 constexpr float kBarHeight = 64.0f;
 constexpr float kInset = 8.0f;
+// Below the coin counter in the top corner.
+constexpr float kBarsHeight = 0.84f;
 
 engine::RectTransform& Rect(engine::GameObject& object, const glm::vec2& anchorMin, const glm::vec2& anchorMax) {
     auto& rect = object.AddComponent<engine::RectTransform>();
@@ -59,7 +61,7 @@ engine::Image& Layer(engine::Transform& bar, const char* name, const glm::vec4& 
 engine::GameObject& HealthBar(engine::Transform& panel, const char* name, const char* who, float left, float right,
                               const glm::vec4& health, bool fromRight) {
     engine::GameObject& bar = engine::GameObject::Create(name, &panel);
-    auto& rect = Rect(bar, {left, 0.9f}, {right, 0.9f});
+    auto& rect = Rect(bar, {left, kBarsHeight}, {right, kBarsHeight});
     rect.SetSizeDelta({0.0f, kBarHeight});
     auto& frame = bar.AddComponent<engine::Image>();
     frame.SetColor(kFrame);
@@ -94,7 +96,7 @@ engine::GameObject& BuildFightPanel(engine::GameObject& canvas) {
     bars.hpBarEnemy = HealthBar(at, "HpBarEnemy", "BOSS", 0.56f, 0.95f, kBossHealth, true);
 
     engine::GameObject& versus = engine::GameObject::Create("Versus", &at);
-    auto& versusRect = Rect(versus, {0.5f, 0.9f}, {0.5f, 0.9f});
+    auto& versusRect = Rect(versus, {0.5f, kBarsHeight}, {0.5f, kBarsHeight});
     versusRect.SetSizeDelta({140.0f, 100.0f});
     Label(versus, "VS", 64, kTrail);
     panel.SetActive(false);

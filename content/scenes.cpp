@@ -240,7 +240,10 @@ void BuildGameScene() {
         runner.fx_appear_more_char = appear->GetComponent<engine::ParticleSystem>();
     }
     // The hero's side of the boss fight.
-    hero.AddComponent<game::FighterController>().tfChar = &hero.transform();
+    // Its damage numbers start well above this point, about at its head.
+    engine::GameObject& numbers = engine::GameObject::Create("HpAnchor", &hero.transform());
+    numbers.transform().SetLocalPosition({0.0f, 0.8f, 0.0f});
+    hero.AddComponent<game::FighterController>().tfChar = &numbers.transform();
     auto& body = hero.AddComponent<engine::Rigidbody>();
     body.SetIsKinematic(true);
     body.SetUseGravity(false);

@@ -139,7 +139,9 @@ void BuildBoss(engine::Transform& parent, int fighterID, float endZ) {
     engine::Transform& at = body.transform();
     at.SetLocalPosition(kBossBodyPosition);
     at.SetLocalScale(glm::vec3(kBossScale));
-    fighter.tfChar = &at;
+    // Damage numbers start well above this point, about at the boss's head.
+    engine::GameObject& numbers = Child(at, "HpAnchor", {0.0f, 1.0f, 0.0f});
+    fighter.tfChar = &numbers.transform();
     // One body for the whole figure, so that the weapons fly with it when the boss falls.
     auto& shape = body.gameObject().AddComponent<engine::CapsuleCollider>(0.35f, 1.6f);
     shape.SetCenter({0.0f, 0.8f, 0.0f});

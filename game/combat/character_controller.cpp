@@ -153,6 +153,7 @@ void CharacterController::Update() {
 
 void CharacterController::OnDisable() {
     StopAllCoroutines();
+    SwitchOffProjectiles();
     // The bus may already be gone when the app quits; asking for it then would only warn.
     if (!EventDispatcher::singletonDestroyed) RegisterAll(false);
 }
@@ -238,6 +239,7 @@ void CharacterController::OnTurnOffAllSkin(const EventParam& /*param*/) {
 
 void CharacterController::OnStopAllCoroutines(const EventParam& /*param*/) {
     StopAllCoroutines();
+    SwitchOffProjectiles();
 }
 
 void CharacterController::OnEnemyKnockout() {
@@ -273,6 +275,7 @@ void CharacterController::ShootBullet() {
     const ShotStyle style = ShotStyleFor(CurrentCharID());
     if (!style.runState.empty()) Play(style.runState);
     StopAllCoroutines();
+    SwitchOffProjectiles();
     StartCoroutine(CoShootBullet(style.interval));
 }
 
@@ -298,8 +301,10 @@ engine::Routine CharacterController::CoShootBullet(float timePerShoot) {
             engine::GameObject* second = SCR_Pool::GetFreeObject(prefab);
             second->SetActive(true);
             second->transform().SetPosition(muzzle + glm::vec3(0.1f, 0.0f, 0.0f));
+            projectilesInFlight_.emplace_back(*second);
             StartCoroutine(CoDisableObject(engine::Ref<engine::GameObject>(second), kProjectileLife));
         }
+        projectilesInFlight_.emplace_back(*first);
         StartCoroutine(CoDisableObject(engine::Ref<engine::GameObject>(first), kProjectileLife));
     }
     PlayFx(fx_shoot);
@@ -311,6 +316,15 @@ engine::Routine CharacterController::CoShootBullet(float timePerShoot) {
 engine::Routine CharacterController::CoDisableObject(engine::Ref<engine::GameObject> go, float delay) {
     co_await engine::WaitForSeconds{delay};
     if (go) go->SetActive(false);
+    std::erase(projectilesInFlight_, go);
+}
+
+void CharacterController::SwitchOffProjectiles() {
+    // Their switch-off routines were just stopped: without this they would fly on for ever, lost to the pool.
+    for (const auto& projectile : projectilesInFlight_) {
+        if (projectile) projectile->SetActive(false);
+    }
+    projectilesInFlight_.clear();
 }
 
 void CharacterController::ShowSkinAndWeapons(int i) {

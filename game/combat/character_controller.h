@@ -51,6 +51,8 @@ public:
 
 private:
     engine::Ref<engine::Collider> colEnemy;
+    // Fired projectiles still waiting for their switch-off.
+    std::vector<engine::Ref<engine::GameObject>> projectilesInFlight_;
 
 public:
     // Running state and shot interval of a ranged index; an empty state for an index outside 4 to 11.
@@ -108,6 +110,7 @@ protected:
 
 private:
     int CurrentCharID() const;
+    void SwitchOffProjectiles();
     void SetTrigger(std::string_view trigger);
     void RegisterAll(bool add);
 };

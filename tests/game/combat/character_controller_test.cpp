@@ -189,7 +189,9 @@ TEST_F(CharacterTest, RangedIndexFiresAtItsIntervalUntilTheCelebration) {
     EXPECT_EQ(State(character), "run_rifle");
     StepSeconds(0.5f);  // shots at 0, 0.2 and 0.4 s
     EXPECT_EQ(ActiveProjectiles("Prefabs/3D/Shoot/Bullet3").size(), 3u);
-    EXPECT_EQ(ActiveProjectiles("Prefabs/3D/Shoot/Arrow").size(), 1u);
+    // The arrow's switch-off was stopped with the crossbow's routine, so the arrow was put away at once
+    // rather than left flying for ever.
+    EXPECT_TRUE(ActiveProjectiles("Prefabs/3D/Shoot/Arrow").empty());
 
     const glm::vec3 muzzle = character.tfBullet->position();
     for (engine::GameObject* shot : ActiveProjectiles("Prefabs/3D/Shoot/Bullet3"))
@@ -198,8 +200,6 @@ TEST_F(CharacterTest, RangedIndexFiresAtItsIntervalUntilTheCelebration) {
     Hero().isCelebrate = true;
     StepSeconds(2.1f);
     EXPECT_TRUE(ActiveProjectiles("Prefabs/3D/Shoot/Bullet3").empty());
-    // The arrow's switch-off was stopped with the crossbow's routine when the rifle took over.
-    EXPECT_EQ(ActiveProjectiles("Prefabs/3D/Shoot/Arrow").size(), 1u);
 }
 
 TEST_F(CharacterTest, TwinPistolsFireAPairThatLivesTwoSeconds) {
@@ -241,11 +241,11 @@ TEST_F(CharacterTest, StopAllCoroutinesEndsTheShooting) {
     ShowIndex(9);
     Post(EventID::OnStopAllCoroutines);
     StepSeconds(1.0f);
-    // No further shot, and the first projectile's switch-off was cut short too.
     auto* laser = engine::Resources::Current().Load<engine::GameObject>("Prefabs/3D/Shoot/Laser1");
-    EXPECT_EQ(SCR_Pool::GetObjectList(laser).size(), 1u);
-    StepSeconds(1.5f);
-    EXPECT_EQ(ActiveProjectiles("Prefabs/3D/Shoot/Laser1").size(), 1u);
+    EXPECT_EQ(SCR_Pool::GetObjectList(laser).size(), 1u) << "no further shot";
+    // Its switch-off routine was cut short, so the projectile in flight is put away at once rather than
+    // flying on for ever.
+    EXPECT_TRUE(ActiveProjectiles("Prefabs/3D/Shoot/Laser1").empty());
 }
 
 TEST_F(CharacterTest, RangedRayReachesFiveUnitsThenTwoPointTwo) {

@@ -180,6 +180,14 @@ TEST_F(FightTest, AFirstBlowThatEndsTheFightLeavesTheOtherSideWithoutAny) {
     EXPECT_FLOAT_EQ(hero->currentHP, 100.0f);
 }
 
+TEST_F(FightTest, EqualSidesGoToTheHeroWhoseBlowFallsFirst) {
+    // The hero's side joins the fight first, and its blows stay first in every frame they share.
+    Begin(100.0f, 25.0f, 100.0f, 25.0f);
+    StepTo(5.0f);
+    EXPECT_FLOAT_EQ(boss->currentHP, 0.0f);
+    EXPECT_FLOAT_EQ(hero->currentHP, 25.0f);
+}
+
 TEST_F(FightTest, CheckLastHitSlowsTimeOnlyBeforeTheDecidingBlow) {
     Begin(100.0f, 30.0f, 80.0f, 20.0f);
     StepTo(0.6f);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/character_effects.h"
+#include "content/character_poses.h"
 #include "content/look.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
@@ -225,6 +226,7 @@ game::CharacterController& BuildCharacterModel(engine::Transform& parent, bool i
     controller.tfBullet = muzzle.transform();
     controller.isBoss = isBoss;
     AddCharacterEffects(controller);
+    AddCharacterPoser(root);
     root.SetActive(true);
     return controller;
 }

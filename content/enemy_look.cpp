@@ -50,6 +50,10 @@ engine::GameObject& Outfit(engine::Transform& enemy, int tier) {
     return outfit;
 }
 
+// Every limb takes the same knock-down impulse, so limbs of one mass fly off together instead of the head
+// leaving the body behind.
+constexpr float kLimbMass = 1.0f;
+
 // Small enough to stay inside the enemy's own trigger, so rays meet the trigger first.
 void AddLimb(engine::GameObject& part, const glm::vec3& size, float mass) {
     part.SetLayer(kRagdollLayer);
@@ -90,8 +94,8 @@ void DressEnemyForCombat(engine::GameObject& enemy) {
         controller->arEnemySkin.emplace_back(Outfit(enemy.transform(), tier));
 
     engine::Transform& body = enemy.transform().GetChild(0)->transform();
-    if (engine::Transform* torso = body.Find("Torso")) AddLimb(torso->gameObject(), {0.4f, 0.9f, 0.3f}, 2.0f);
-    if (engine::Transform* head = body.Find("Head")) AddLimb(head->gameObject(), glm::vec3(0.3f), 0.5f);
+    if (engine::Transform* torso = body.Find("Torso")) AddLimb(torso->gameObject(), {0.4f, 0.9f, 0.3f}, kLimbMass);
+    if (engine::Transform* head = body.Find("Head")) AddLimb(head->gameObject(), glm::vec3(0.3f), kLimbMass);
     AddEnemyPoser(enemy);
 }
 

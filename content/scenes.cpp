@@ -147,6 +147,9 @@ void BuildGround() {
 void BuildGameScene() {
     auto& resources = engine::Resources::Current();
     engine::Physics::IgnoreLayerCollision(kRagdollLayer, kEnemyLayer);
+    // Limbs of fallen enemies tumble on the floor, not on each other: standing enemies' limbs move with
+    // their poses every frame, and contacts among them would cost the physics step for nothing.
+    engine::Physics::IgnoreLayerCollision(kRagdollLayer, kRagdollLayer);
     const auto sky = MakeSkyPictures();
 
     engine::GameObject& hero = engine::GameObject::Create("Player");

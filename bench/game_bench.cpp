@@ -55,7 +55,8 @@ class HeadlessGame {
 public:
     explicit HeadlessGame(int currentLevel)
         : currentLevel_(currentLevel),
-          folder_(std::filesystem::temp_directory_path() / ("epoch-bench-" + std::to_string(std::random_device{}()))) {
+          folder_(std::filesystem::temp_directory_path() /
+                  ("epoch-bench-" + std::to_string(std::random_device{}()))) {
         engine::Debug::SetLevel("warn");
         game::EventDispatcher::ResetForNewRun();
         std::filesystem::create_directories(folder_);
@@ -102,10 +103,16 @@ void BM_RunFrameGates(benchmark::State& state) {
     game::PlayerController& hero = *game::PlayerController::Instance;
     hero.isStart = true;
     const glm::vec3 start = hero.transform().position();
+    const int startYears = hero.currentScore;
     auto step = [&] {
         game.runtime.engine.Frame(kStep);
-        // Back to the start of the track, so that every frame measured is a frame of running.
-        if (hero.transform().position().z > start.z + 20.0f) hero.transform().SetPosition(start);
+        // Back to the start of the track with the starting years, so that every frame measured is a frame
+        // of running and every lap takes the same gate.
+        if (hero.transform().position().z > start.z + 20.0f) {
+            hero.transform().SetPosition(start);
+            hero.currentScore = startYears;
+            hero.LoadSkinByScore();
+        }
     };
     // One lap first: pools, lists and pair tables grow to their working size.
     for (int frame = 0; frame < 400; ++frame) step();
@@ -174,6 +181,9 @@ private:
 constexpr int kRangedYears = 100000;
 // 25 simulated seconds: the hero runs 150 of the track's 163 units, past every gate and enemy row.
 constexpr int kLapFrames = 1500;
+// Tumbling bodies make every lap's contacts a little different, so Bullet's arrays and the routine pool
+// reach their peak only over several laps.
+constexpr int kWarmUpLaps = 10;
 
 // Level 20 at full crowd: three shooting heroes, the track's gates and enemies, coins bursting from every
 // knock-down. Each lap starts the run again from the start with the years and enemies as they were.
@@ -183,7 +193,8 @@ void BM_RunFrame(benchmark::State& state) {
     game.runtime.engine.RunFrames(2);
     game::PlayerController& hero = *game::PlayerController::Instance;
     // The companions come once, from the bench: the track's own item would add two more every lap.
-    for (engine::GameObject* item : engine::GameObject::FindGameObjectsWithTag("ItemX3")) item->SetActive(false);
+    for (engine::GameObject* item : engine::GameObject::FindGameObjectsWithTag("ItemX3"))
+        item->SetActive(false);
     hero.currentScore = kRangedYears;
     hero.LoadSkinByScore();
     hero.GetX3Item();
@@ -201,8 +212,7 @@ void BM_RunFrame(benchmark::State& state) {
         hero.LoadSkinByScore();
         crowd.StandUp();
     };
-    // Two laps first: pools, lists and pair tables grow to their working size.
-    for (int frame = 0; frame < 2 * kLapFrames; ++frame) step();
+    for (int frame = 0; frame < kWarmUpLaps * kLapFrames; ++frame) step();
     bench::RunFramesCountingAllocations(state, step);
     state.counters["enemies"] = static_cast<double>(crowd.size());
 }

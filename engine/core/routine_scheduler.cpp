@@ -20,8 +20,10 @@ namespace {
 constexpr std::size_t kFrameGranule = 64;
 constexpr std::size_t kPooledClasses = 32;
 
+// Never destroyed: routines that end while the process exits still hand their frames back, and the kept
+// frames stay reachable (a leak checker would count lists destroyed at exit as leaks).
 std::vector<void*>& FreeFrames(std::size_t sizeClass) {
-    static std::vector<void*> lists[kPooledClasses];
+    static auto* const lists = new std::vector<void*>[kPooledClasses];
     return lists[sizeClass];
 }
 

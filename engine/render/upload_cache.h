@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/render/mesh.h"
@@ -12,6 +14,8 @@ namespace engine {
 // What a back-end holds of the meshes and textures it was given: each is sent once and again only when
 // its version (or, for a reused object slot, its generation) has moved on. Entries that went unused for
 // a while, and textures that were destroyed, are released, so dropped or rebuilt data does not pile up.
+// The map's nodes of released entries are kept for the next ones: an effect whose mesh comes back after a
+// pause costs an upload but no allocation.
 template <class Handle>
 class UploadCache {
 public:
@@ -42,7 +46,9 @@ public:
                 entry.isObject && !ObjectSlots::IsAlive(static_cast<uint32_t>(it->first), entry.generation);
             if (gone || frame - entry.lastUsedFrame > kUnusedFramesBeforeRelease) {
                 release(it->second.handle);
-                it = entries_.erase(it);
+                const auto next = std::next(it);
+                spare_.push_back(entries_.extract(it));
+                it = next;
             } else {
                 ++it;
             }
@@ -60,7 +66,17 @@ public:
 private:
     Entry& Use(uint64_t key, uint32_t generation, uint32_t version, uint64_t frame, bool isObject,
                bool& upload) {
-        auto [found, added] = entries_.try_emplace(key);
+        auto found = entries_.find(key);
+        const bool added = found == entries_.end();
+        if (added && !spare_.empty()) {
+            auto node = std::move(spare_.back());
+            spare_.pop_back();
+            node.key() = key;
+            node.mapped() = Entry{};
+            found = entries_.insert(std::move(node)).position;
+        } else if (added) {
+            found = entries_.try_emplace(key).first;
+        }
         Entry& entry = found->second;
         upload = added || entry.generation != generation || entry.version != version;
         entry.generation = generation;
@@ -71,6 +87,7 @@ private:
     }
 
     std::unordered_map<uint64_t, Entry> entries_;
+    std::vector<typename std::unordered_map<uint64_t, Entry>::node_type> spare_;
 };
 
 }  // namespace engine

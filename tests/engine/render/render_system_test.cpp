@@ -17,6 +17,7 @@
 #include "engine/render/render_queue.h"
 #include "engine/render/render_source.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/upload_cache.h"
 
 namespace engine::testing {
 namespace {
@@ -156,6 +157,24 @@ TEST_F(RenderSystemTest, DataIsUploadedOnceAndAgainWhenItsVersionMoves) {
     Step();
     EXPECT_EQ(renderer.stats().textureUploads, 1u);
     EXPECT_EQ(renderer.stats().meshUploads, 1u);
+}
+
+// Data unused for a while is let go (its record is kept for the next data) and sent again when it comes
+// back; the record reused for new data starts clean.
+TEST_F(RenderSystemTest, DataUnusedForAWhileIsSentAgainWhenItComesBack) {
+    auto material = std::make_shared<Material>();
+    MeshRenderer& first = AddObject(std::make_shared<Mesh>(*primitives::Box()), material, {0.0f, 0.0f, 0.0f});
+    Step();
+    first.gameObject().SetActive(false);
+    Step(static_cast<int>(UploadCache<int>::kUnusedFramesBeforeRelease) + 2);
+    AddObject(std::make_shared<Mesh>(*primitives::Box()), material, {1.0f, 0.0f, 0.0f});
+    Step();
+    EXPECT_EQ(renderer.stats().meshUploads, 1u) << "the new mesh";
+    first.gameObject().SetActive(true);
+    Step();
+    EXPECT_EQ(renderer.stats().meshUploads, 1u) << "the mesh that came back";
+    Step();
+    EXPECT_EQ(renderer.stats().meshUploads, 0u);
 }
 
 // Writes its name into a shared log when painted, and can remove another overlay while painting.

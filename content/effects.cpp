@@ -8,7 +8,8 @@
 namespace content {
 namespace {
 
-constexpr glm::vec4 kCoinGold{1.0f, 0.82f, 0.15f, 1.0f};
+// Deep enough to stand out on the yellow platforms as well as on the white track.
+constexpr glm::vec4 kCoinGold{1.0f, 0.7f, 0.05f, 1.0f};
 
 engine::ParticleSettings CoinBurst(int count, float speed, float size) {
     engine::ParticleSettings burst;
@@ -22,26 +23,33 @@ engine::ParticleSettings CoinBurst(int count, float speed, float size) {
     burst.gravityModifier = 0.8f;
     // World space: the coins stay where they burst out even if the enemy tumbles away.
     burst.simulationSpace = engine::SimulationSpace::World;
-    burst.shape.type = engine::EmitterShape::Sphere;
-    burst.shape.radius = 0.2f;
+    // A fountain: the bursts sit on the ground, where coins sent downwards would vanish under it at once.
+    burst.shape.type = engine::EmitterShape::Cone;
+    burst.shape.radius = 0.15f;
+    burst.shape.angle = 40.0f;
     burst.rateOverTime = 0.0f;
     burst.bursts = {{0.0f, count}};
     burst.maxParticles = count;
     return burst;
 }
 
-}  // namespace
-
-std::unique_ptr<engine::GameObject> BuildCoinBlastTemplate() {
-    auto root = engine::GameObject::CreateTemplate("FX Coin Blast");
-    root->AddComponent<engine::ParticleSystem>(CoinBurst(8, 4.0f, 0.22f));
+std::unique_ptr<engine::GameObject> BuildCoinBurstTemplate(const char* name, int count, float speed,
+                                                           float size) {
+    auto root = engine::GameObject::CreateTemplate(name);
+    // The emitter's +z, the way the coins fly, points up.
+    root->transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
+    root->AddComponent<engine::ParticleSystem>(CoinBurst(count, speed, size));
     return root;
 }
 
+}  // namespace
+
+std::unique_ptr<engine::GameObject> BuildCoinBlastTemplate() {
+    return BuildCoinBurstTemplate("FX Coin Blast", 8, 4.5f, 0.32f);
+}
+
 std::unique_ptr<engine::GameObject> BuildCoinBlastUITemplate() {
-    auto root = engine::GameObject::CreateTemplate("FX Coin Blast UI");
-    root->AddComponent<engine::ParticleSystem>(CoinBurst(20, 6.0f, 0.3f));
-    return root;
+    return BuildCoinBurstTemplate("FX Coin Blast UI", 20, 6.0f, 0.38f);
 }
 
 }  // namespace content

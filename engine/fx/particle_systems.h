@@ -20,6 +20,12 @@ public:
 
     void Animate(float deltaTime, float unscaledDeltaTime) override;
 
+    // Every enabled system on an active object, in the order they were switched on; for drawing them.
+    template <class Visit>
+    void ForEachSystem(Visit&& visit) {
+        systems_.ForEach(visit);
+    }
+
 private:
     void Add(ParticleSystem& system) { systems_.Add(system); }
     void Remove(ParticleSystem& system) { systems_.Remove(system); }

@@ -50,12 +50,18 @@ CameraView CameraView::From(const Camera& camera, float aspectRatio) {
     return view;
 }
 
+bool CameraView::DrawsLayer(int layer) const {
+    if (camera == nullptr || layer < 0 || layer >= 32) return true;
+    return (camera->cullingMask & (1u << layer)) != 0;
+}
+
 void RenderQueue::Begin(const CameraView& view, const RenderSettings& settings,
                         const Texture* shadowTexture) {
     view_ = view;
+    cameraTurn_ = glm::mat3_cast(view.rotation);
     settings_ = &settings;
     shadowTexture_ = shadowTexture;
-    items_.clear();
+    itemCount_ = 0;
     order_.clear();
     instances_.clear();
     batches_.clear();
@@ -83,11 +89,27 @@ void RenderQueue::Add(const Mesh& mesh, const Texture* texture, const glm::vec4&
 
 void RenderQueue::AddBillboard(const Texture* texture, const glm::vec3& position, const glm::vec2& size,
                                float rotationDegrees, const glm::vec4& color, BlendMode blend) {
-    if (!IsVisible(position, glm::length(size) * 0.5f)) return;
-    const glm::mat4 model = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(view_.rotation) *
-                            glm::rotate(glm::mat4(1.0f), glm::radians(rotationDegrees), glm::vec3(0, 0, 1)) *
-                            glm::scale(glm::mat4(1.0f), glm::vec3(size, 1.0f));
-    Add(*primitives::UnitQuad(), texture, color, model, blend, true);
+    if (size.x == 0.0f || size.y == 0.0f || !IsVisible(position, glm::length(size) * 0.5f)) return;
+    // The camera's turn, then the spin about its view axis, then the size: column by column.
+    const glm::mat3& turn = cameraTurn_;
+    glm::vec3 across = turn[0];
+    glm::vec3 up = turn[1];
+    if (rotationDegrees != 0.0f) {
+        const float radians = glm::radians(rotationDegrees);
+        const float cosine = std::cos(radians);
+        const float sine = std::sin(radians);
+        across = turn[0] * cosine + turn[1] * sine;
+        up = turn[1] * cosine - turn[0] * sine;
+    }
+    const glm::mat4 model(glm::vec4(across * size.x, 0.0f), glm::vec4(up * size.y, 0.0f),
+                          glm::vec4(turn[2], 0.0f), glm::vec4(position, 1.0f));
+    const RenderPass pass = blend == BlendMode::Opaque ? RenderPass::Opaque : RenderPass::Transparent;
+    Item& item =
+        PushItem(*primitives::UnitQuad(), texture, pass, blend, true, model, color, {1.0f, 1.0f, 0.0f, 0.0f});
+    // A turn times a scale: its inverse transpose is the same turn over the scale.
+    item.data.normalMatrix[0] = glm::vec4(across / size.x, 0.0f);
+    item.data.normalMatrix[1] = glm::vec4(up / size.y, 0.0f);
+    item.data.normalMatrix[2] = glm::vec4(turn[2], 0.0f);
 }
 
 void RenderQueue::AddBlobShadow(const glm::vec3& above, float radius, float bottom) {
@@ -105,7 +127,19 @@ void RenderQueue::AddBlobShadow(const glm::vec3& above, float radius, float bott
 
 void RenderQueue::Push(const Mesh& mesh, const Texture* texture, RenderPass pass, BlendMode blend, bool unlit,
                        const glm::mat4& model, const glm::vec4& color, const glm::vec4& uvTransform) {
-    Item& item = items_.emplace_back();
+    Item& item = PushItem(mesh, texture, pass, blend, unlit, model, color, uvTransform);
+    const glm::mat3 normal = NormalMatrix(model);
+    for (int column = 0; column < 3; ++column)
+        item.data.normalMatrix[column] = glm::vec4(normal[column], 0.0f);
+}
+
+RenderQueue::Item& RenderQueue::PushItem(const Mesh& mesh, const Texture* texture, RenderPass pass,
+                                         BlendMode blend, bool unlit, const glm::mat4& model,
+                                         const glm::vec4& color, const glm::vec4& uvTransform) {
+    // Slots of earlier views are reused as they are: every field is written below, and starting them
+    // afresh would write each one twice.
+    if (itemCount_ == items_.size()) items_.emplace_back();
+    Item& item = items_[itemCount_++];
     item.mesh = &mesh;
     item.texture = texture;
     item.pass = pass;
@@ -113,11 +147,9 @@ void RenderQueue::Push(const Mesh& mesh, const Texture* texture, RenderPass pass
     item.unlit = unlit;
     item.depth = glm::dot(glm::vec3(model[3]) - view_.position, view_.forward);
     item.data.model = model;
-    const glm::mat3 normal = NormalMatrix(model);
-    for (int column = 0; column < 3; ++column)
-        item.data.normalMatrix[column] = glm::vec4(normal[column], 0.0f);
     item.data.color = color;
     item.data.uvTransform = uvTransform;
+    return item;
 }
 
 bool RenderQueue::Before(uint32_t a, uint32_t b) const {
@@ -136,7 +168,7 @@ bool RenderQueue::Before(uint32_t a, uint32_t b) const {
 }
 
 void RenderQueue::Finish() {
-    order_.resize(items_.size());
+    order_.resize(itemCount_);
     std::iota(order_.begin(), order_.end(), 0u);
     std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return Before(a, b); });
     for (uint32_t index : order_) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -31,6 +33,8 @@ struct CameraView {
     glm::vec4 frustumPlanes[6]{};  // inward normals (xyz) and offsets (w)
 
     static CameraView From(const Camera& camera, float aspectRatio);
+    // Whether the camera's culling mask takes objects on `layer`; layers out of 0..31 are always drawn.
+    bool DrawsLayer(int layer) const;
 };
 
 // The draws of one view. Renderers add objects; the render system then sorts them into few instanced
@@ -48,7 +52,8 @@ public:
     void Add(const Mesh& mesh, const Material& material, const glm::mat4& model);
     void Add(const Mesh& mesh, const Texture* texture, const glm::vec4& color, const glm::mat4& model,
              BlendMode blend, bool unlit, const glm::vec4& uvTransform = {1.0f, 1.0f, 0.0f, 0.0f});
-    // A quad turned to the camera, for particles. Culled here.
+    // A quad turned to the camera, for particles; built without matrix products, as hundreds come each
+    // frame. Culled here, and nothing for a zero size.
     void AddBillboard(const Texture* texture, const glm::vec3& position, const glm::vec2& size,
                       float rotationDegrees, const glm::vec4& color, BlendMode blend);
     // A soft dark disc on the ground plane, centred under `above`, for a caster whose lowest point is
@@ -71,12 +76,16 @@ private:
 
     void Push(const Mesh& mesh, const Texture* texture, RenderPass pass, BlendMode blend, bool unlit,
               const glm::mat4& model, const glm::vec4& color, const glm::vec4& uvTransform);
+    Item& PushItem(const Mesh& mesh, const Texture* texture, RenderPass pass, BlendMode blend, bool unlit,
+                   const glm::mat4& model, const glm::vec4& color, const glm::vec4& uvTransform);
     bool Before(uint32_t a, uint32_t b) const;
 
     CameraView view_;
+    glm::mat3 cameraTurn_{1.0f};  // the view's rotation, which every billboard takes
     const RenderSettings* settings_ = nullptr;
     const Texture* shadowTexture_ = nullptr;
-    std::vector<Item> items_;
+    std::vector<Item> items_;  // the first itemCount_ are this view's
+    size_t itemCount_ = 0;
     std::vector<uint32_t> order_;
     std::vector<InstanceData> instances_;
     std::vector<DrawBatch> batches_;

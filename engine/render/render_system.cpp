@@ -16,27 +16,14 @@
 #include "engine/render/null_backend.h"
 #include "engine/render/render_source.h"
 #include "engine/render/renderer.h"
+#include "engine/render/soft_disc.h"
 
 namespace engine {
 
 namespace {
 
-constexpr int kShadowTextureSize = 64;
-
 // White with a soft round alpha falloff; shadows tint it black.
-void FillShadowTexture(Texture& texture) {
-    texture = Texture(kShadowTextureSize, kShadowTextureSize, "BlobShadow");
-    const float half = kShadowTextureSize * 0.5f;
-    for (int y = 0; y < kShadowTextureSize; ++y) {
-        for (int x = 0; x < kShadowTextureSize; ++x) {
-            const float r = glm::length(glm::vec2(x + 0.5f - half, y + 0.5f - half)) / half;
-            const float alpha = 1.0f - glm::smoothstep(0.3f, 1.0f, r);
-            uint8_t* pixel = &texture.pixels[(static_cast<size_t>(y) * kShadowTextureSize + x) * 4];
-            pixel[0] = pixel[1] = pixel[2] = 255;
-            pixel[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
-        }
-    }
-}
+constexpr int kShadowTextureSize = 64;
 
 }  // namespace
 
@@ -45,7 +32,7 @@ RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backen
     if (current_ != nullptr)
         spdlog::error("RenderSystem: a second one was created; the newest one is current");
     current_ = this;
-    FillShadowTexture(shadowTexture_);
+    shadowTexture_ = SoftDiscTexture(kShadowTextureSize, 0.3f, "BlobShadow");
     engine_.AddSystem(*this);
     engine_.ForEachLiveComponent([this](Component& component) {
         if (auto* renderer = dynamic_cast<Renderer*>(&component);

@@ -5,6 +5,7 @@
 #include "engine/anim/animator_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/fx/particle_render_source.h"
 #include "engine/fx/particle_systems.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
@@ -14,7 +15,8 @@
 namespace engine {
 
 // The engine with every service, in the order the frame drives them: physics in the fixed steps; tweens,
-// animators, particles, audio and the interface's pointer handling in the animation stage; then drawing.
+// animators, particles, audio and the interface's pointer handling in the animation stage; then drawing,
+// with the particles drawn into every camera's view.
 // Headless it is silent and draws through the null back-end unless given another.
 class Runtime {
 public:
@@ -28,6 +30,7 @@ public:
     AudioSystem audio;
     UiSystem ui{engine};
     RenderSystem render;
+    ParticleRenderSource particleDrawing{particles, render};
 };
 
 }  // namespace engine

@@ -56,8 +56,8 @@ constexpr auto kSphere = engine::EmitterShape::Sphere;
 constexpr EffectLook kSlash{"FX Slash",
                             {{0.7f, 1.3f, 0.85f}, {-0.85f, 0.4f, 0.1f}},
                             {kCone, 0.03f, 5.0f},
-                            {.duration = 0.15f, .burst = 3, .rate = 240.0f},
-                            {0.26f, 7.0f, 0.26f, 3.0f, {0.35f, 0.9f, 1.0f, 0.95f}}};
+                            {.duration = 0.15f, .burst = 3, .rate = 300.0f},
+                            {0.26f, 7.0f, 0.12f, 3.0f, {0.75f, 0.97f, 1.0f, 0.9f}}};
 
 // Where the opponent's body stands in the fight; a burst at every cycle, close to the pace of the blows, for
 // as long as the fight leaves it on.

@@ -36,7 +36,7 @@ constexpr float kPortalHeight = 1.8f;
 constexpr float kPostWidth = 0.1f;
 // The boss's body in the boss object's space (turned to face the hero), and the fight camera's anchor:
 // behind the hero's right shoulder, looking at the duel.
-constexpr glm::vec3 kBossBodyPosition{0.0f, 0.0f, -9.0f};
+constexpr glm::vec3 kBossBodyPosition{0.0f, 0.0f, -9.2f};
 constexpr float kBossScale = 1.5f;
 constexpr float kBossMass = 2.5f;
 constexpr glm::vec3 kFightCameraPosition{-3.0f, 2.6f, -4.15f};
@@ -133,6 +133,8 @@ void BuildBoss(engine::Transform& parent, int fighterID, float endZ) {
     auto& view = fightCamera.AddComponent<engine::Camera>();
     view.clearColor = palette::kSky;
     view.depth = 1.0f;
+    // Wider than the run's view: the closing shots stand close to the duel on a tall screen.
+    view.fieldOfView = 75.0f;
 
     game::CharacterController& body = BuildCharacterModel(boss.transform(), true);
     body.gameObject().SetName("Boss Body");

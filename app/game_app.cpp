@@ -34,7 +34,8 @@ constexpr int kLevelsWithoutDisplay = 3;
 // Builds the game into a runtime: scenes, the bot when asked, the level to start at.
 class Session {
 public:
-    Session(const Options& options, uint32_t seed, engine::Runtime& runtime) : options_(options), runtime_(runtime) {
+    Session(const Options& options, uint32_t seed, engine::Runtime& runtime)
+        : options_(options), runtime_(runtime) {
         content::RegisterScenes(runtime.engine);
         if (options.autoplay > 0) {
             engine::GameObject& holder = engine::GameObject::Create("Autoplay");
@@ -120,7 +121,8 @@ int SaveScreenshot(const Options& options, uint32_t seed) {
 
 int RunGame(const Options& options) {
     const auto dataDir = engine::DataFolder::Resolve(options.dataDir);
-    if (options.prefsCommand) return game::RunPrefsCommand(*options.prefsCommand, dataDir, std::cout, std::cerr);
+    if (options.prefsCommand)
+        return game::RunPrefsCommand(*options.prefsCommand, dataDir, std::cout, std::cerr);
 
     engine::DataFolder::Ensure(dataDir);
     engine::Debug::Init(dataDir / "epoch-dash.log", spdlog::level::info);
@@ -143,7 +145,8 @@ int RunGame(const Options& options) {
             if (!options.headless && options.autoplay == 0) {
                 // Nobody can tap without a display: let the bot show the game instead of waiting forever.
                 headless.autoplay = kLevelsWithoutDisplay;
-                engine::Debug::LogWarning("no display: the bot plays {} levels headless", kLevelsWithoutDisplay);
+                engine::Debug::LogWarning("no display: the bot plays {} levels headless",
+                                          kLevelsWithoutDisplay);
             }
             code = RunHeadless(headless, seed);
         }

@@ -10,7 +10,9 @@ size_t allocations = 0;
 }
 
 namespace bench {
-size_t AllocationCount() { return allocations + engine::bullet_heap::SystemAllocations(); }
+size_t AllocationCount() {
+    return allocations + engine::bullet_heap::SystemAllocations();
+}
 }  // namespace bench
 
 void* operator new(std::size_t size) {
@@ -19,8 +21,18 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstddef>
-
-#include <benchmark/benchmark.h>
 
 namespace bench {
 

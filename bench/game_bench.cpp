@@ -1,13 +1,13 @@
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <filesystem>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 #include "alloc_counter.h"
 #include "content/autoplay_bot.h"

@@ -1,11 +1,11 @@
 #include "content/autoplay_bot.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "content/scenes.h"
 #include "engine/core/engine.h"
@@ -124,7 +124,8 @@ float AutoplayBot::ChooseTargetX(const game::PlayerController& hero) const {
     int bestYears = INT32_MIN;
     auto consider = [&](float x, int years) {
         const float clamped = std::clamp(x, -hero.borderX, hero.borderX);
-        if (years > bestYears || (years == bestYears && std::abs(clamped - position.x) < std::abs(bestX - position.x))) {
+        if (years > bestYears ||
+            (years == bestYears && std::abs(clamped - position.x) < std::abs(bestX - position.x))) {
             bestYears = years;
             bestX = clamped;
         }
@@ -134,7 +135,8 @@ float AutoplayBot::ChooseTargetX(const game::PlayerController& hero) const {
     std::vector<float> gateX;
     for (const game::ItemController* gate : row) {
         gateX.push_back(PredictGateX(*gate, seconds));
-        const int years = game::FloorYears(game::ApplyGate(hero.currentScore, gate->typeCalculate, gate->totalTime));
+        const int years =
+            game::FloorYears(game::ApplyGate(hero.currentScore, gate->typeCalculate, gate->totalTime));
         consider(gateX.back(), years);
     }
     for (float x = -hero.borderX; x <= hero.borderX + 1e-3f; x += 0.1f) {
@@ -212,19 +214,20 @@ void AutoplayBot::FinishLevel(const game::PlayerController& hero) {
     reported_ = true;
     const game::GameManager* coins = game::GameManager::Instance.Get();
     // A platform level is always won; a boss level is decided by the fight, whose sides are both set by now.
-    std::string finish = fmt::format(R"("platform":{},"multi":{},"result":"win")", endPlatform_, hero.currentMultiID);
+    std::string finish =
+        fmt::format(R"("platform":{},"multi":{},"result":"win")", endPlatform_, hero.currentMultiID);
     if (endBoss_) {
         const game::FighterController* heroSide = HeroSide();
         const game::FighterController* bossSide = BossSide();
         const float heroHP = heroSide != nullptr ? heroSide->currentHP : 0.0f;
         const float bossHP = bossSide != nullptr ? bossSide->currentHP : 0.0f;
-        finish = fmt::format(R"("result":"{}","heroHP":{},"bossHP":{})", heroHP > 0.0f ? "win" : "lose", heroHP,
-                             bossHP);
+        finish = fmt::format(R"("result":"{}","heroHP":{},"bossHP":{})", heroHP > 0.0f ? "win" : "lose",
+                             heroHP, bossHP);
     }
-    const std::string line =
-        fmt::format(R"({{"level":{},"map":{},"boss":{},"years":{},"charID":{},"gates":{},"coins":{},{},"seed":{}}})",
-                    endLevel_ + 1, game::MapNumber(endLevel_), endBoss_, endYears_, hero.currentCharID, gates_,
-                    coins != nullptr ? coins->rewardCoin : 0, finish, seed);
+    const std::string line = fmt::format(
+        R"({{"level":{},"map":{},"boss":{},"years":{},"charID":{},"gates":{},"coins":{},{},"seed":{}}})",
+        endLevel_ + 1, game::MapNumber(endLevel_), endBoss_, endYears_, hero.currentCharID, gates_,
+        coins != nullptr ? coins->rewardCoin : 0, finish, seed);
     if (onLevelReport) onLevelReport(line);
     ++levelsPlayed_;
     // A won level has raised the counter itself, so a lost one is played again.

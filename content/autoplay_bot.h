@@ -2,9 +2,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
-
 #include <glm/vec2.hpp>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -12,7 +11,7 @@
 namespace game {
 class FighterController;
 class PlayerController;
-}
+}  // namespace game
 
 namespace content {
 

@@ -212,8 +212,8 @@ game::CharacterController& BuildCharacterModel(engine::Transform& parent, bool i
     muzzle.transform().SetLocalPosition({0.3f, 0.95f, 1.0f});
 
     // Bodies stay inactive until OnLoadSkin shows the one of the current index.
-    game::CharacterController& controller = isBoss ? root.AddComponent<game::BossController>()
-                                                   : root.AddComponent<game::CharacterController>();
+    game::CharacterController& controller =
+        isBoss ? root.AddComponent<game::BossController>() : root.AddComponent<game::CharacterController>();
     for (int i = 0; i < kCharacterCount; ++i) {
         engine::GameObject& body = Body(at, i);
         body.SetActive(i == 0);

@@ -94,7 +94,8 @@ void DressEnemyForCombat(engine::GameObject& enemy) {
         controller->arEnemySkin.emplace_back(Outfit(enemy.transform(), tier));
 
     engine::Transform& body = enemy.transform().GetChild(0)->transform();
-    if (engine::Transform* torso = body.Find("Torso")) AddLimb(torso->gameObject(), {0.4f, 0.9f, 0.3f}, kLimbMass);
+    if (engine::Transform* torso = body.Find("Torso"))
+        AddLimb(torso->gameObject(), {0.4f, 0.9f, 0.3f}, kLimbMass);
     if (engine::Transform* head = body.Find("Head")) AddLimb(head->gameObject(), glm::vec3(0.3f), kLimbMass);
     AddEnemyPoser(enemy);
 }

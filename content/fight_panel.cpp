@@ -25,7 +25,8 @@ constexpr float kInset = 8.0f;
 // Below the coin counter in the top corner.
 constexpr float kBarsHeight = 0.84f;
 
-engine::RectTransform& Rect(engine::GameObject& object, const glm::vec2& anchorMin, const glm::vec2& anchorMax) {
+engine::RectTransform& Rect(engine::GameObject& object, const glm::vec2& anchorMin,
+                            const glm::vec2& anchorMax) {
     auto& rect = object.AddComponent<engine::RectTransform>();
     rect.SetAnchors(anchorMin, anchorMax);
     rect.SetSizeDelta({0.0f, 0.0f});
@@ -58,8 +59,8 @@ engine::Image& Layer(engine::Transform& bar, const char* name, const glm::vec4& 
     return image;
 }
 
-engine::GameObject& HealthBar(engine::Transform& panel, const char* name, const char* who, float left, float right,
-                              const glm::vec4& health, bool fromRight) {
+engine::GameObject& HealthBar(engine::Transform& panel, const char* name, const char* who, float left,
+                              float right, const glm::vec4& health, bool fromRight) {
     engine::GameObject& bar = engine::GameObject::Create(name, &panel);
     auto& rect = Rect(bar, {left, kBarsHeight}, {right, kBarsHeight});
     rect.SetSizeDelta({0.0f, kBarHeight});

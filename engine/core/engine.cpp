@@ -1,8 +1,8 @@
 #include "engine/core/engine.h"
 
-#include <algorithm>
-
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 #include "engine/core/component.h"
 #include "engine/core/engine_system.h"
@@ -35,7 +35,9 @@ Engine::~Engine() {
     if (current_ == this) current_ = nullptr;
 }
 
-void Engine::AddSystem(EngineSystem& system) { systems_.push_back(&system); }
+void Engine::AddSystem(EngineSystem& system) {
+    systems_.push_back(&system);
+}
 
 void Engine::RemoveSystem(EngineSystem& system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), &system), systems_.end());
@@ -53,7 +55,8 @@ void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builde
 }
 
 void Engine::LoadScene(int buildIndex) {
-    if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildList_.size() || !buildList_[buildIndex].builder) {
+    if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildList_.size() ||
+        !buildList_[buildIndex].builder) {
         spdlog::error("Engine: no scene with build index {} is registered", buildIndex);
         return;
     }
@@ -63,7 +66,8 @@ void Engine::LoadScene(int buildIndex) {
 std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(int buildIndex) {
     auto load = std::make_shared<AsyncLoad>();
     load->buildIndex = buildIndex;
-    if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildList_.size() || !buildList_[buildIndex].builder) {
+    if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildList_.size() ||
+        !buildList_[buildIndex].builder) {
         spdlog::error("Engine: no scene with build index {} is registered", buildIndex);
         load->isDone = true;
         return load;
@@ -97,9 +101,11 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
     }
     std::vector<Ref<GameObject>> persistent = std::move(wakeWithNextScene_);
     for (const Ref<GameObject>& object : persistent) {
-        if (GameObject* kept = object.Get(); kept != nullptr && kept->activeInHierarchy()) ActivateTree(*kept);
+        if (GameObject* kept = object.Get(); kept != nullptr && kept->activeInHierarchy())
+            ActivateTree(*kept);
     }
-    spdlog::debug("Engine: scene '{}' (build index {}) is active", activeScene_->name(), activeScene_->buildIndex());
+    spdlog::debug("Engine: scene '{}' (build index {}) is active", activeScene_->name(),
+                  activeScene_->buildIndex());
 }
 
 void Engine::TearDown(Scene& scene) {
@@ -157,7 +163,8 @@ void Engine::Frame(float realDeltaSeconds) {
         RunStarts();
     }
     // Time that did not fit in the allowed steps is dropped rather than replayed later in a burst.
-    if (steps == c.maximumFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, double(c.fixedDeltaTime));
+    if (steps == c.maximumFixedStepsPerFrame)
+        fixedAccumulator_ = std::min(fixedAccumulator_, double(c.fixedDeltaTime));
 
     RunHooks(kUpdateList);
     routines_.ResumeDue();
@@ -406,14 +413,16 @@ void Engine::DestroyNow(GameObject& object) {
     } else if (object.scene_ != nullptr) {
         // Searched from the back: teardown destroys the last object first, which keeps it linear.
         auto& roots = object.scene_->roots_;
-        auto it = std::find_if(roots.rbegin(), roots.rend(), [&](const auto& root) { return root.get() == &object; });
+        auto it = std::find_if(roots.rbegin(), roots.rend(),
+                               [&](const auto& root) { return root.get() == &object; });
         if (it != roots.rend()) {
             owned = std::move(*it);
             roots.erase(std::next(it).base());
         }
     }
     if (!owned) {
-        spdlog::error("Engine: '{}' is a template or owned elsewhere and cannot be destroyed here", object.name());
+        spdlog::error("Engine: '{}' is a template or owned elsewhere and cannot be destroyed here",
+                      object.name());
         object.destroying_ = false;
     }
 }
@@ -421,7 +430,8 @@ void Engine::DestroyNow(GameObject& object) {
 void Engine::DestroyNow(Component& component) {
     GameObject& object = component.gameObject();
     if (&component == &object.transform_) {
-        spdlog::error("Engine: the transform of '{}' cannot be destroyed; destroy the object instead", object.name());
+        spdlog::error("Engine: the transform of '{}' cannot be destroyed; destroy the object instead",
+                      object.name());
         return;
     }
     if (component.destroying_) return;
@@ -443,10 +453,9 @@ void Engine::RunPendingDestroys() {
     if (pendingDestroys_.empty()) return;
     // Taken out first: OnDestroy hooks may ask for more destroys, which wait for the next frame.
     std::vector<PendingDestroy> due;
-    auto split = std::stable_partition(pendingDestroys_.begin(), pendingDestroys_.end(),
-                                       [&](const PendingDestroy& pending) {
-                                           return pending.due > clock_.time + kTimeEpsilon;
-                                       });
+    auto split = std::stable_partition(
+        pendingDestroys_.begin(), pendingDestroys_.end(),
+        [&](const PendingDestroy& pending) { return pending.due > clock_.time + kTimeEpsilon; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(pendingDestroys_.end()));
     pendingDestroys_.erase(split, pendingDestroys_.end());
     for (const PendingDestroy& pending : due) {
@@ -503,8 +512,8 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, c
 // ---- delayed calls ----
 
 void Engine::Invoke(Component& component, const NamedOperation& operation, float delay) {
-    delayedCalls_.push_back({Ref<Component>(component), &operation, clock_.time + std::max(delay, 0.0f),
-                             callSequence_++});
+    delayedCalls_.push_back(
+        {Ref<Component>(component), &operation, clock_.time + std::max(delay, 0.0f), callSequence_++});
 }
 
 void Engine::CancelInvoke(const Component& component, std::string_view name) {

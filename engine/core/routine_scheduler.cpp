@@ -27,7 +27,9 @@ std::vector<void*>& FreeFrames(std::size_t sizeClass) {
     return lists[sizeClass];
 }
 
-std::size_t SizeClass(std::size_t size) { return (size + kFrameGranule - 1) / kFrameGranule - 1; }
+std::size_t SizeClass(std::size_t size) {
+    return (size + kFrameGranule - 1) / kFrameGranule - 1;
+}
 
 }  // namespace
 
@@ -86,7 +88,9 @@ void WaitUntil::await_suspend(Routine::Handle routine) {
     promise.scheduler->SuspendUntil(promise.slot, std::move(predicate));
 }
 
-bool WaitForRoutine::await_ready() const noexcept { return !other; }
+bool WaitForRoutine::await_ready() const noexcept {
+    return !other;
+}
 
 bool WaitForRoutine::await_suspend(Routine::Handle routine) const {
     auto& promise = routine.promise();
@@ -147,7 +151,7 @@ void RoutineScheduler::Suspend(uint32_t slot, WaitKind kind, double seconds) {
     Entry& entry = entries_[slot];
     entry.kind = kind;
     entry.suspendedFrame = clock_.frameCount;
-    entry.until = kind == WaitKind::ScaledTime  ? clock_.time + seconds
+    entry.until = kind == WaitKind::ScaledTime ? clock_.time + seconds
                   : kind == WaitKind::RealTime ? clock_.unscaledTime + seconds
                                                : 0.0;
 }
@@ -203,7 +207,8 @@ void RoutineScheduler::ResumeDue() {
         order_[kept++] = handle;
         if (IsDue(entry)) Resume(handle.slot);
     }
-    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(kept), order_.begin() + static_cast<std::ptrdiff_t>(count));
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(kept),
+                 order_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void RoutineScheduler::Resume(uint32_t slot) {
@@ -238,7 +243,8 @@ void RoutineScheduler::Finish(uint32_t slot, bool completed) {
     if (completed && !waiting.executing) {
         Resume(parent.slot);
     } else {
-        // Stopped from outside: the waiting routine carries on at the next routine stage, not inside the stop.
+        // Stopped from outside: the waiting routine carries on at the next routine stage, not inside the
+        // stop.
         waiting.kind = WaitKind::Frame;
     }
 }

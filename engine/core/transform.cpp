@@ -1,10 +1,10 @@
 #include "engine/core/transform.h"
 
-#include <algorithm>
+#include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <spdlog/spdlog.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -23,7 +23,8 @@ Transform& Transform::root() {
 
 Transform* Transform::GetChild(size_t index) const {
     if (index >= children_.size()) {
-        spdlog::error("Transform: '{}' has no child {} (it has {})", gameObject().name(), index, children_.size());
+        spdlog::error("Transform: '{}' has no child {} (it has {})", gameObject().name(), index,
+                      children_.size());
         return nullptr;
     }
     return &children_[index]->transform();
@@ -55,7 +56,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 std::unique_ptr<GameObject> Transform::DetachChild(GameObject& child) {
-    auto it = std::find_if(children_.rbegin(), children_.rend(), [&](const auto& owned) { return owned.get() == &child; });
+    auto it = std::find_if(children_.rbegin(), children_.rend(),
+                           [&](const auto& owned) { return owned.get() == &child; });
     if (it == children_.rend()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*it);
     children_.erase(std::next(it).base());
@@ -94,7 +96,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         owned = parent_->DetachChild(object);
     } else if (Scene* scene = object.scene_) {
         auto& roots = scene->roots_;
-        auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& root) { return root.get() == &object; });
+        auto it =
+            std::find_if(roots.begin(), roots.end(), [&](const auto& root) { return root.get() == &object; });
         if (it != roots.end()) {
             owned = std::move(*it);
             roots.erase(it);
@@ -115,7 +118,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         const glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-        SetLocalScale(worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-6f)) * glm::sign(parentScale));
+        SetLocalScale(worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-6f)) *
+                      glm::sign(parentScale));
     }
     if (Engine::HasCurrent()) Engine::Current().OnActiveChanged(object, wasActive);
 }
@@ -146,9 +150,13 @@ void Transform::SetAsLastSibling() {
     SetSiblingIndex(SIZE_MAX);
 }
 
-glm::vec3 Transform::localEulerAngles() const { return EulerFromQuaternion(localRotation_); }
+glm::vec3 Transform::localEulerAngles() const {
+    return EulerFromQuaternion(localRotation_);
+}
 
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(QuaternionFromEuler(degrees)); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(QuaternionFromEuler(degrees));
+}
 
 void Transform::MarkDirty() {
     if (worldDirty_) return;
@@ -181,7 +189,9 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     return localToWorld_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 glm::vec3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -200,9 +210,13 @@ void Transform::SetRotation(const glm::quat& rotation) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
 }
 
-glm::vec3 Transform::eulerAngles() const { return EulerFromQuaternion(rotation()); }
+glm::vec3 Transform::eulerAngles() const {
+    return EulerFromQuaternion(rotation());
+}
 
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(QuaternionFromEuler(degrees)); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(QuaternionFromEuler(degrees));
+}
 
 glm::vec3 Transform::lossyScale() const {
     if (worldDirty_) RefreshWorld();
@@ -217,7 +231,9 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& point) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(point, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(const glm::vec3& direction) const { return rotation() * direction; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& direction) const {
+    return rotation() * direction;
+}
 
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& direction) const {
     return glm::inverse(rotation()) * direction;

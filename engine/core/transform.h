@@ -1,12 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <string_view>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 

@@ -2,11 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <glm/vec4.hpp>
 
 #include "engine/core/object.h"
 #include "engine/tween/ease.h"

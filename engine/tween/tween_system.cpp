@@ -1,9 +1,9 @@
 #include "engine/tween/tween_system.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <spdlog/spdlog.h>
 
 #include "engine/core/engine.h"
 

@@ -1,9 +1,9 @@
 #include "engine/tween/tweens.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <spdlog/spdlog.h>
 
 #include "engine/core/transform.h"
 #include "engine/tween/tween_kinds.h"

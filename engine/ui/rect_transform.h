@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

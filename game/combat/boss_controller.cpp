@@ -17,7 +17,8 @@ namespace {
 
 // The boss is thrown up and away along +z.
 constexpr glm::vec3 kDefeatImpulse{0.0f, 15.0f, 10.0f};
-constexpr auto kKeepSkin = static_cast<void (BossController::*)(const EventParam&)>(&BossController::OnLoadSkinBoss);
+constexpr auto kKeepSkin =
+    static_cast<void (BossController::*)(const EventParam&)>(&BossController::OnLoadSkinBoss);
 
 }  // namespace
 
@@ -85,7 +86,8 @@ void BossController::RegisterBoss(bool add) {
     };
     for (const Entry& entry : entries) {
         if (add) {
-            EventDispatcherExtension::RegisterListener(*this, entry.id, entry.listener, DispatcherType::Normal);
+            EventDispatcherExtension::RegisterListener(*this, entry.id, entry.listener,
+                                                       DispatcherType::Normal);
         } else if (EventDispatcher* bus = EventDispatcher::Instance()) {
             bus->RemoveListener(entry.id, entry.listener);
         }

@@ -246,7 +246,8 @@ void CharacterController::OnEnemyKnockout() {
     if (!colEnemy) return;
     EnemyController* enemy = colEnemy->gameObject().GetComponentInParent<EnemyController>();
     if (enemy == nullptr || enemy->isKnockout) return;
-    if (SoundController::Instance) SoundController::Instance->PlaySoundByClip(SoundController::Instance->sound_melee);
+    if (SoundController::Instance)
+        SoundController::Instance->PlaySoundByClip(SoundController::Instance->sound_melee);
     enemy->Knockout(CurrentCharID() == 3);
 }
 

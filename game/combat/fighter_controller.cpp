@@ -1,7 +1,8 @@
 #include "game/combat/fighter_controller.h"
 
-#include <array>
 #include <fmt/format.h>
+
+#include <array>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -38,10 +39,6 @@ constexpr glm::vec3 kLoseCameraPosition{-4.5f, 3.8f, -8.2f};
 constexpr glm::vec3 kLoseCameraRotation{30.0f, 90.0f, 0.0f};
 constexpr glm::vec3 kWinCameraPosition{-2.5f, 3.0f, -11.0f};
 constexpr glm::vec3 kWinCameraRotation{30.0f, 45.0f, 0.0f};
-
-void Post(int eventID) {
-    if (EventDispatcher* bus = EventDispatcher::Instance()) bus->PostEvent(eventID);
-}
 
 void SlowMotion() {
     engine::Debug::Log("last hit");
@@ -81,9 +78,9 @@ void FlyFightCamera(engine::Transform& camera, const glm::vec3& position, const 
 }  // namespace
 
 void FighterController::OnEnable() {
-    EventDispatcherExtension::RegisterListener(
-        *this, OnFightBegin, EventListener::Of<&FighterController::OnBeginFighting>(this),
-        DispatcherType::Normal);
+    EventDispatcherExtension::RegisterListener(*this, OnFightBegin,
+                                               EventListener::Of<&FighterController::OnBeginFighting>(this),
+                                               DispatcherType::Normal);
 }
 
 void FighterController::OnDisable() {
@@ -152,10 +149,9 @@ void FighterController::ShowDamageNumber(float damage) {
     engine::Tweens::LocalJump(at, at.localPosition() + kNumberHop, 100.0f, 1, 0.8f)
         .SetEase(engine::Ease::Linear);
     engine::GameObject* shown = &number;
-    engine::Tweens::Scale(at, 0.0f, 0.3f)
-        .SetEase(engine::Ease::Linear)
-        .SetDelay(0.5f)
-        .OnComplete([shown] { shown->SetActive(false); });
+    engine::Tweens::Scale(at, 0.0f, 0.3f).SetEase(engine::Ease::Linear).SetDelay(0.5f).OnComplete([shown] {
+        shown->SetActive(false);
+    });
 }
 
 void FighterController::OnDefeat() {
@@ -168,16 +164,16 @@ void FighterController::OnDefeat() {
         engine::Transform* body = self.GetChild(1);
         auto* character = body != nullptr ? body->gameObject().GetComponent<CharacterController>() : nullptr;
         if (character != nullptr && character->fx_hitted) character->fx_hitted->gameObject().SetActive(false);
-        Post(OnFightDefeat);
-        Post(OnStopAllCoroutines);
+        EventDispatcherExtension::PostEvent(*this, OnFightDefeat);
+        EventDispatcherExtension::PostEvent(*this, OnStopAllCoroutines);
         StartCoroutine(CoWaitCameraWin());
         return;
     }
 
     engine::Debug::Log("lose");
     StartCoroutine(CoTimeScale(kSlowMotionAfterDefeat));
-    Post(OnTurnOffAllSkin);
-    Post(OnStopAllCoroutines);
+    EventDispatcherExtension::PostEvent(*this, OnTurnOffAllSkin);
+    EventDispatcherExtension::PostEvent(*this, OnStopAllCoroutines);
     SwitchOffMainCamera();
     if (engine::Transform* camera = opponent ? opponent->transform().GetChild(0) : nullptr) {
         camera->gameObject().SetActive(true);
@@ -185,7 +181,7 @@ void FighterController::OnDefeat() {
     } else {
         engine::Debug::LogError("FighterController.OnDefeat: the boss side has no fight camera (child 0)");
     }
-    Post(game::OnDefeat);
+    EventDispatcherExtension::PostEvent(*this, game::OnDefeat);
     if (GameUIManager::Instance) {
         GameUIManager::Instance->ShowPopupDefeat(2.0f);
     } else {
@@ -205,7 +201,7 @@ engine::Routine FighterController::CoAttackByTime(float delay) {
         co_return;
     }
     if (currentHP <= 0.0f || opponent->currentHP <= 0.0f) co_return;
-    Post(OnShowFxHitted);
+    EventDispatcherExtension::PostEvent(*this, OnShowFxHitted);
     opponent->OnBeHit(dps);
     if (opponent->currentHP <= 0.0f) SlowMotion();
     co_await engine::WaitForSeconds{delay};
@@ -223,8 +219,9 @@ engine::Routine FighterController::CoWaitCameraWin() {
     if (engine::Transform* camera = transform().GetChild(0)) {
         FlyFightCamera(*camera, kWinCameraPosition, kWinCameraRotation, 0.8f);
     }
-    if (SoundController::Instance) SoundController::Instance->PlaySoundByClip(SoundController::Instance->sound_bravo);
-    Post(OnVictory);
+    if (SoundController::Instance)
+        SoundController::Instance->PlaySoundByClip(SoundController::Instance->sound_bravo);
+    EventDispatcherExtension::PostEvent(*this, OnVictory);
     if (GameUIManager::Instance) {
         GameUIManager::Instance->ShowPopupEnding(3.0f);
     } else {

@@ -14,9 +14,9 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/image.h"
 #include "engine/ui/invariant_format.h"
 #include "engine/ui/text.h"
-#include "engine/ui/image.h"
 #include "game/combat/fighter_controller.h"
 #include "game/combat/panel_fighting.h"
 #include "game/core/event_dispatcher.h"
@@ -51,10 +51,6 @@ constexpr float kPopupDelay = 3.0f;
 constexpr float kBossDistance = 1.7f;
 constexpr float kBossWalkSeconds = 2.0f;
 
-void Post(int eventID) {
-    if (EventDispatcher* bus = EventDispatcher::Instance()) bus->PostEvent(eventID);
-}
-
 // Any hue at full saturation, value and opacity.
 glm::vec4 RandomBrightColor() {
     const float h = engine::Random::Value() * 6.0f;
@@ -77,11 +73,12 @@ glm::vec4 RandomBrightColor() {
 }
 
 // Fills one side of the fight from the character table row `row`; its health bar starts full.
-bool SetUpFighter(FighterController& side, FighterController& opponent, const std::vector<DataCharacter>& rows,
-                  int row, engine::GameObject* hpBar, bool isBoss) {
+bool SetUpFighter(FighterController& side, FighterController& opponent,
+                  const std::vector<DataCharacter>& rows, int row, engine::GameObject* hpBar, bool isBoss) {
     if (row < 0 || static_cast<size_t>(row) >= rows.size()) {
-        engine::Debug::LogError("PlayerController.FightingBoss: {} row {} is not in the character table ({} rows)",
-                                isBoss ? "the boss's" : "the hero's", row, rows.size());
+        engine::Debug::LogError(
+            "PlayerController.FightingBoss: {} row {} is not in the character table ({} rows)",
+            isBoss ? "the boss's" : "the hero's", row, rows.size());
         return false;
     }
     const DataCharacter& values = rows[static_cast<size_t>(row)];
@@ -116,7 +113,7 @@ void PlayerController::InitCharacter() {
     borderX = kStartBorderX;
     UpdateStartScore();
     // The starting years do not choose the skin: the hero wears skin 0 until its first gate.
-    Post(OnLoadSkin);
+    EventDispatcherExtension::PostEvent(*this, OnLoadSkin);
     mainCamera = engine::GameObject::FindWithTag("MainCamera");
     DistanceScale = MaxDistance / sensitivity;
     ScreenSwipeScale = static_cast<float>(engine::Screen::width() / 3) / DistanceScale;
@@ -293,7 +290,7 @@ void PlayerController::GetX3Item() {
             fx.Play();
         }
     }
-    Post(OnCharRun);
+    EventDispatcherExtension::PostEvent(*this, OnCharRun);
     // The companions stand 0.5 to each side, so holding the hero within 0.8 keeps them within 1.3.
     borderX = kCompanionBorderX;
 }
@@ -305,11 +302,11 @@ void PlayerController::LoadSkinByScore() {
     }
     const int skin = DataManager::Instance->SkinForYears(currentScore);
     if (skin == currentCharID) return;
-    if (isStart) Post(skin > currentCharID ? OnShowFxUp : OnShowFxDown);
+    if (isStart) EventDispatcherExtension::PostEvent(*this, skin > currentCharID ? OnShowFxUp : OnShowFxDown);
     currentCharID = skin;
-    Post(OnCharRun);
-    Post(OnEnemyLoadSkin);
-    Post(OnLoadSkin);
+    EventDispatcherExtension::PostEvent(*this, OnCharRun);
+    EventDispatcherExtension::PostEvent(*this, OnEnemyLoadSkin);
+    EventDispatcherExtension::PostEvent(*this, OnLoadSkin);
 }
 
 void PlayerController::ShowEnding() {
@@ -329,7 +326,7 @@ void PlayerController::ShowEnding() {
         return;
     }
 
-    Post(OnChangeDistanceHitbox);
+    EventDispatcherExtension::PostEvent(*this, OnChangeDistanceHitbox);
     engine::Time::SetTimeScale(kWalkTimeScale);
     engine::Time::SetFixedDeltaTime(kWalkTimeScale * kPhysicsStep);
     engine::Transform& self = transform();
@@ -357,7 +354,8 @@ void PlayerController::ShowEnding() {
 
 void PlayerController::ApproachBoss() {
     if (textScore && textScore->transform().parent()) {
-        engine::Tweens::Scale(*textScore->transform().parent(), glm::vec3(0.0f), 0.2f).SetEase(engine::Ease::Linear);
+        engine::Tweens::Scale(*textScore->transform().parent(), glm::vec3(0.0f), 0.2f)
+            .SetEase(engine::Ease::Linear);
     }
     if (GameUIManager::Instance && GameUIManager::Instance->goLevelProgress)
         GameUIManager::Instance->goLevelProgress->SetActive(false);
@@ -367,7 +365,8 @@ void PlayerController::ApproachBoss() {
     FighterController* boss = MapManager::Instance->boss.Get();
     engine::Transform* bossBody = boss ? boss->transform().GetChild(1) : nullptr;
     if (bossBody == nullptr) {
-        engine::Debug::LogError("PlayerController.ShowEnding: the map has no boss with a body (child 1) to walk to");
+        engine::Debug::LogError(
+            "PlayerController.ShowEnding: the map has no boss with a body (child 1) to walk to");
         return;
     }
     engine::Tweens::Move(self, {0.0f, 0.1f, bossBody->position().z - kBossDistance}, kBossWalkSeconds)
@@ -441,7 +440,7 @@ void PlayerController::ShowCelebration() {
     isCelebrate = true;
     engine::Time::SetTimeScale(1.0f);
     engine::Time::SetFixedDeltaTime(engine::Time::timeScale() * kPhysicsStep);
-    Post(OnVictory);
+    EventDispatcherExtension::PostEvent(*this, OnVictory);
     if (fx_confetti) {
         fx_confetti->transform().SetPosition({0.0f, 5.0f, transform().position().z});
         fx_confetti->Play();
@@ -468,8 +467,8 @@ engine::Routine PlayerController::CoStartFight(float delay) {
     } else {
         co_await engine::NextFrame{};
     }
-    Post(OnAttackBoss);
-    Post(OnFightBegin);
+    EventDispatcherExtension::PostEvent(*this, OnAttackBoss);
+    EventDispatcherExtension::PostEvent(*this, OnFightBegin);
 }
 
 engine::Routine PlayerController::ChangeSpeed(int v_start, int v_end, float duration) {

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/engine_fixture.h"
 #include "engine/core/resources.h"
@@ -18,7 +18,8 @@ protected:
     void SetUp() override {
         for (int index : {0, 1}) {
             engine.RegisterScene(index, "Scene " + std::to_string(index), [this, index](Scene&) {
-                GameObject::Create("Root " + std::to_string(index)).AddComponent<HookRecorder>(&log, std::to_string(index));
+                GameObject::Create("Root " + std::to_string(index))
+                    .AddComponent<HookRecorder>(&log, std::to_string(index));
             });
         }
     }

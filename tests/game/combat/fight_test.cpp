@@ -66,9 +66,12 @@ protected:
         boss->tfChar = &engine::GameObject::Create("Body", &bossObject.transform()).transform();
 
         EventDispatcher& bus = *EventDispatcher::Instance();
-        bus.RegisterListener(OnFightDefeat, EventListener::Of<&FightEvents::FightDefeat>(&events), DispatcherType::Normal);
-        bus.RegisterListener(OnVictory, EventListener::Of<&FightEvents::Victory>(&events), DispatcherType::Normal);
-        bus.RegisterListener(OnDefeat, EventListener::Of<&FightEvents::Defeat>(&events), DispatcherType::Normal);
+        bus.RegisterListener(OnFightDefeat, EventListener::Of<&FightEvents::FightDefeat>(&events),
+                             DispatcherType::Normal);
+        bus.RegisterListener(OnVictory, EventListener::Of<&FightEvents::Victory>(&events),
+                             DispatcherType::Normal);
+        bus.RegisterListener(OnDefeat, EventListener::Of<&FightEvents::Defeat>(&events),
+                             DispatcherType::Normal);
         bus.RegisterListener(OnTurnOffAllSkin, EventListener::Of<&FightEvents::TurnOffAllSkin>(&events),
                              DispatcherType::Normal);
         bus.RegisterListener(OnStopAllCoroutines, EventListener::Of<&FightEvents::StopAll>(&events),
@@ -104,7 +107,8 @@ protected:
     void StepTo(float seconds) {
         while (engine::Time::time() - begun < seconds) {
             Step();
-            if (scales.empty() || scales.back() != engine::Time::timeScale()) scales.push_back(engine::Time::timeScale());
+            if (scales.empty() || scales.back() != engine::Time::timeScale())
+                scales.push_back(engine::Time::timeScale());
         }
     }
 

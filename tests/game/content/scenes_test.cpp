@@ -214,7 +214,8 @@ class BossLevelTest : public GameSceneTest, public ::testing::WithParamInterface
 // handed to the fight, and the level counted only when the boss falls.
 TEST_P(BossLevelTest, TheHeroWalksUpToTheBossAndTheTableDecidesTheFight) {
     PlayLevel(9);
-    ASSERT_TRUE(game::PlayerController::Instance && game::MapManager::Instance && game::MapManager::Instance->boss);
+    ASSERT_TRUE(game::PlayerController::Instance && game::MapManager::Instance &&
+                game::MapManager::Instance->boss);
     auto& hero = *game::PlayerController::Instance;
     game::FighterController& bossSide = *game::MapManager::Instance->boss;
     auto& heroSide = *hero.GetComponent<game::FighterController>();
@@ -231,13 +232,15 @@ TEST_P(BossLevelTest, TheHeroWalksUpToTheBossAndTheTableDecidesTheFight) {
     EXPECT_FLOAT_EQ(heroSide.dps, static_cast<float>(rows[static_cast<size_t>(hero.currentCharID)].dps));
     EXPECT_TRUE(bossSide.isBoss);
     EXPECT_NEAR(hero.transform().position().z, bossSide.transform().GetChild(1)->position().z - 1.7f, 1e-3f);
-    EXPECT_EQ(hero.textScore->transform().parent()->localScale(), glm::vec3(0.0f)) << "the years label is gone";
+    EXPECT_EQ(hero.textScore->transform().parent()->localScale(), glm::vec3(0.0f))
+        << "the years label is gone";
     Step(62);
     const glm::vec3 anchor = bossSide.transform().GetChild(0)->position();
     const glm::vec3 camera = hero.mainCamera->transform().position();
     EXPECT_NEAR(glm::distance(camera, anchor), 0.0f, 1e-3f) << "the camera flew to the fight camera's pose";
 
-    for (int frame = 0; frame < 60 * 30 && heroSide.currentHP > 0.0f && bossSide.currentHP > 0.0f; ++frame) Step();
+    for (int frame = 0; frame < 60 * 30 && heroSide.currentHP > 0.0f && bossSide.currentHP > 0.0f; ++frame)
+        Step();
     EXPECT_EQ(bossSide.currentHP <= 0.0f, GetParam().wins);
     EXPECT_EQ(heroSide.currentHP > 0.0f, GetParam().wins);
     Step(60 * 4);

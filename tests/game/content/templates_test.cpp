@@ -13,8 +13,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_label_3d.h"
-#include "game/combat/enemy_controller.h"
 #include "game/combat/boss_controller.h"
+#include "game/combat/enemy_controller.h"
 #include "game/combat/fighter_controller.h"
 #include "game/run/camera_follow.h"
 #include "game/run/item_controller.h"
@@ -93,7 +93,8 @@ TEST_F(ContentTemplates, LevelTemplatesKeepTheLayoutTheGameLooksUp) {
             EXPECT_NE(fightCamera.GetComponent<game::CameraFollow>(), nullptr);
             EXPECT_FALSE(fightCamera.activeSelf());
             ASSERT_NE(boss.transform().GetChild(1), nullptr);
-            EXPECT_NE(boss.transform().GetChild(1)->gameObject().GetComponent<game::BossController>(), nullptr);
+            EXPECT_NE(boss.transform().GetChild(1)->gameObject().GetComponent<game::BossController>(),
+                      nullptr);
         }
     }
 }

@@ -39,7 +39,7 @@ void BossController::Update() {
 
 void BossController::OnDisable() {
     StopAllCoroutines();
-    if (!EventDispatcher::singletonDestroyed) RegisterBoss(false);
+    RegisterBoss(false);
 }
 
 void BossController::OnLoadSkinBoss() {
@@ -75,23 +75,12 @@ int BossController::BossID() const {
 }
 
 void BossController::RegisterBoss(bool add) {
-    struct Entry {
-        int id;
-        EventListener listener;
-    };
-    const Entry entries[] = {
+    const EventDispatcherExtension::Subscription subscriptions[] = {
         {EventID::OnFightDefeat, EventListener::Of<&BossController::OnBossDefeat>(this)},
         {EventID::OnLoadSkin, EventListener::Of<kKeepSkin>(this)},
         {EventID::OnAttackBoss, EventListener::Of<&BossController::OnBossAttack>(this)},
     };
-    for (const Entry& entry : entries) {
-        if (add) {
-            EventDispatcherExtension::RegisterListener(*this, entry.id, entry.listener,
-                                                       DispatcherType::Normal);
-        } else if (EventDispatcher* bus = EventDispatcher::Instance()) {
-            bus->RemoveListener(entry.id, entry.listener);
-        }
-    }
+    EventDispatcherExtension::Subscribe(*this, subscriptions, add);
 }
 
 }  // namespace game

@@ -154,8 +154,7 @@ void CharacterController::Update() {
 void CharacterController::OnDisable() {
     StopAllCoroutines();
     SwitchOffProjectiles();
-    // The bus may already be gone when the app quits; asking for it then would only warn.
-    if (!EventDispatcher::singletonDestroyed) RegisterAll(false);
+    RegisterAll(false);
 }
 
 std::span<const engine::NamedOperation> CharacterController::NamedOperations() const {
@@ -376,11 +375,7 @@ void CharacterController::SetTrigger(std::string_view trigger) {
 }
 
 void CharacterController::RegisterAll(bool add) {
-    struct Entry {
-        int id;
-        EventListener listener;
-    };
-    const Entry entries[] = {
+    const EventDispatcherExtension::Subscription subscriptions[] = {
         {EventID::OnLoadSkin, EventListener::Of<&CharacterController::OnLoadSkin>(this)},
         {EventID::OnCharRun, EventListener::Of<&CharacterController::OnRun>(this)},
         {EventID::OnCharAttackMelee, EventListener::Of<&CharacterController::OnAttackMelee>(this)},
@@ -395,14 +390,7 @@ void CharacterController::RegisterAll(bool add) {
         {EventID::OnTurnOffAllSkin, EventListener::Of<&CharacterController::OnTurnOffAllSkin>(this)},
         {EventID::OnStopAllCoroutines, EventListener::Of<&CharacterController::OnStopAllCoroutines>(this)},
     };
-    for (const Entry& entry : entries) {
-        if (add) {
-            EventDispatcherExtension::RegisterListener(*this, entry.id, entry.listener,
-                                                       DispatcherType::Normal);
-        } else if (EventDispatcher* bus = EventDispatcher::Instance()) {
-            bus->RemoveListener(entry.id, entry.listener);
-        }
-    }
+    EventDispatcherExtension::Subscribe(*this, subscriptions, add);
 }
 
 }  // namespace game

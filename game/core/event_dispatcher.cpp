@@ -83,7 +83,20 @@ void PostEvent(engine::Component&, int eventID, const EventParam& param) {
     if (EventDispatcher* dispatcher = EventDispatcher::Instance()) dispatcher->PostEvent(eventID, param);
 }
 
-void PostEvent(engine::Component& component, int eventID) { PostEvent(component, eventID, EventParam{}); }
+void PostEvent(engine::Component& component, int eventID) {
+    PostEvent(component, eventID, EventParam{});
+}
+
+void Subscribe(engine::Component& component, std::span<const Subscription> set, bool add) {
+    if (!add && EventDispatcher::singletonDestroyed) return;
+    for (const Subscription& entry : set) {
+        if (add) {
+            RegisterListener(component, entry.eventID, entry.listener, DispatcherType::Normal);
+        } else if (EventDispatcher* bus = EventDispatcher::Instance()) {
+            bus->RemoveListener(entry.eventID, entry.listener);
+        }
+    }
+}
 
 }  // namespace EventDispatcherExtension
 

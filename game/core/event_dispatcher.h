@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,14 @@ void RegisterListener(engine::Component& component, int eventID, EventListener l
                       DispatcherType eventType = DispatcherType::Normal);
 void PostEvent(engine::Component& component, int eventID, const EventParam& param);
 void PostEvent(engine::Component& component, int eventID);
+
+// One handler of a component's set, all of kind Normal.
+struct Subscription {
+    int eventID;
+    EventListener listener;
+};
+// Registers the whole set, or removes it; removing does nothing once the bus is gone (the app is quitting).
+void Subscribe(engine::Component& component, std::span<const Subscription> set, bool add);
 }  // namespace EventDispatcherExtension
 
 }  // namespace game

@@ -21,6 +21,11 @@ public:
     // Flushes and closes the file; later messages still reach the console.
     static void Shutdown();
 
+    // Internal steps, for whoever follows the game with --log-level debug.
+    template <typename... Args>
+    static void LogDebug(fmt::format_string<Args...> format, Args&&... args) {
+        Format(spdlog::level::debug, format, std::forward<Args>(args)...);
+    }
     template <typename... Args>
     static void Log(fmt::format_string<Args...> format, Args&&... args) {
         Format(spdlog::level::info, format, std::forward<Args>(args)...);
@@ -35,6 +40,7 @@ public:
     }
 
     // Text taken as is, so braces in a message built at run time are not read as fields.
+    static void LogDebug(std::string_view message) { Write(spdlog::level::debug, message); }
     static void Log(std::string_view message) { Write(spdlog::level::info, message); }
     static void LogWarning(std::string_view message) { Write(spdlog::level::warn, message); }
     static void LogError(std::string_view message) { Write(spdlog::level::err, message); }

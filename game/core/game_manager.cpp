@@ -3,6 +3,7 @@
 #include "engine/core/debug.h"
 #include "game/core/scr_pool.h"
 #include "game/progress/database.h"
+#include "game/services/ads_manager.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/sound_controller.h"
 
@@ -16,7 +17,7 @@ void GameManager::Start() {
     } else {
         engine::Debug::LogError("GameManager.Start: no Database, coin counter starts at 0");
     }
-    // The banner ad is shown here once the ad placements exist.
+    if (AdsManager::instance) AdsManager::instance->ShowBanner();
 }
 
 void GameManager::ShowCoinFX(const glm::vec3& pos) {

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "game/progress/date_time_text.h"
-#include "game/services/analytics_service.h"
+#include "platform/analytics/analytics_service.h"
+#include "platform/core/services.h"
 #include "game/services/tracker.h"
 
 namespace game {
@@ -83,7 +84,7 @@ void DataManager::LoadData() {
 }
 
 void DataManager::LogEventOrvane(std::string_view log) {
-    if (orvaneIsReady) AnalyticsService::LogEvent(log);
+    if (orvaneIsReady && platform::Services::analytics != nullptr) platform::Services::analytics->LogEvent(log);
 }
 
 void DataManager::SendTimePlay() const {

@@ -13,6 +13,7 @@
 #include "game/progress/database.h"
 #include "game/run/multi_controller.h"
 #include "game/run/run_rules.h"
+#include "game/services/tracker.h"
 
 namespace game {
 
@@ -30,11 +31,15 @@ int CurrentLevel() {
     return Database::instance->database.currentLevel;
 }
 
-// The analytics front does not take level records yet: the two start events are written to the debug log.
 void ReportLevelStart(int currentLevel) {
-    engine::Debug::Write(spdlog::level::debug, "analytics level_status action_name=_start result=win level=" +
-                                                   std::to_string(currentLevel + 1));
-    engine::Debug::Write(spdlog::level::debug, "analytics level_start level=" + std::to_string(currentLevel));
+    Analytics::Feature_LEVEL_STATUS status;
+    status.action_name = Analytics::Feature_LEVEL_STATUS::ACTION_NAME::_start;
+    status.result = Analytics::Feature_LEVEL_STATUS::RESULT::win;
+    status.level = std::to_string(currentLevel + 1);
+    Tracker::LogEvent(status);
+    Analytics::FEATURE_LEVEL_START start;
+    start.level = std::to_string(currentLevel);
+    Tracker::LogEvent(start);
 }
 
 }  // namespace

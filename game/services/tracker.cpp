@@ -1,37 +1,23 @@
 #include "game/services/tracker.h"
 
-#include <spdlog/spdlog.h>
+#include <string>
 
 namespace game {
 
-namespace {
-
-std::optional<std::size_t> SlotOf(USER_PROPERTIES_TYPE type, std::size_t count) {
-    const auto slot = static_cast<std::size_t>(type);
-    return slot < count ? std::optional<std::size_t>(slot) : std::nullopt;
+TrackerController* Tracker::Front() {
+    TrackerController* front = TrackerController::Instance();
+    if (front == nullptr)
+        engine::Debug::LogError("Tracker: no TrackerController in any loaded scene; event dropped");
+    return front;
 }
-
-}  // namespace
 
 void Tracker::SetUserProperties(const USER_PROPERTIES& eventType) {
-    const std::optional<std::size_t> slot = SlotOf(eventType.user_properties, kPropertyCount);
-    if (!slot) {
-        spdlog::error("Tracker: SetUserProperties got an unknown user property number {}",
-                      static_cast<int>(eventType.user_properties));
-        return;
-    }
-    spdlog::debug("Tracker: user property {} = {}", Analytics::ToString(eventType.user_properties),
-                  eventType.value);
-    lastUserProperties_[*slot] = eventType.value;
+    if (TrackerController* front = Front()) front->SetUserProperties(eventType);
 }
 
-std::optional<std::string> Tracker::LastUserProperty(USER_PROPERTIES_TYPE type) {
-    const std::optional<std::size_t> slot = SlotOf(type, kPropertyCount);
-    return slot ? lastUserProperties_[*slot] : std::nullopt;
-}
-
-void Tracker::ResetForNewRun() {
-    lastUserProperties_.fill(std::nullopt);
+void Tracker::LogEventML(ML_EVENT_TYPE eventName) {
+    std::string buffer;
+    if (TrackerController* front = Front()) front->LogEventML(Analytics::ValueText(eventName, buffer));
 }
 
 }  // namespace game

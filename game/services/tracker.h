@@ -1,27 +1,24 @@
 #pragma once
 
-#include <array>
-#include <optional>
-#include <string>
-
-#include "game/services/user_properties.h"
+#include "engine/core/debug.h"
+#include "game/services/analytics_records.h"
+#include "game/services/tracker_controller.h"
 
 namespace game {
 
-// The game's static front to analytics. So far it carries the user properties: each is logged and its
-// last value kept, so the play time sent on pause can be seen before the analytics service is wired in.
+// The entry points the rest of the game calls; each goes through the one TrackerController.
 class Tracker {
 public:
+    template <class Record>
+    static void LogEvent(const Record& eventType) {
+        if (TrackerController* front = Front()) front->LogEvent(eventType);
+    }
     static void SetUserProperties(const USER_PROPERTIES& eventType);
-
-    // The value last set for the property in this run of the app, if any.
-    static std::optional<std::string> LastUserProperty(USER_PROPERTIES_TYPE type);
-    // A new run of the app (a test's fresh engine) starts with no property set.
-    static void ResetForNewRun();
+    static void LogEventML(ML_EVENT_TYPE eventName);
 
 private:
-    static constexpr std::size_t kPropertyCount = 3;
-    static inline std::array<std::optional<std::string>, kPropertyCount> lastUserProperties_{};
+    // Logs when the start-up scene provided none, which is a set-up fault rather than a player's.
+    static TrackerController* Front();
 };
 
 }  // namespace game

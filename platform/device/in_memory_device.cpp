@@ -1,1 +1,1 @@
-// placeholder
+#include "platform/device/in_memory_device.h"

@@ -193,25 +193,25 @@ TEST_F(DataManagerTest, ARecentLastActiveTimeSuppressesTheCount) {
 }
 
 TEST_F(DataManagerTest, PauseAndResumeSendTheOwnRecordsPlayTime) {
+    services.ReadyTracker();
     DataManager& manager = Make();
     manager.database.timePlay = 120;
     Step();
     engine.SetPaused(true);
-    EXPECT_EQ(Tracker::LastUserProperty(USER_PROPERTIES_TYPE::time_play), "120");
-    Tracker::ResetForNewRun();
+    EXPECT_EQ(services.analytics.userProperties["time_play"], "120");
     manager.database.timePlay = 121;
     engine.SetPaused(false);
-    EXPECT_EQ(Tracker::LastUserProperty(USER_PROPERTIES_TYPE::time_play), "121");
+    EXPECT_EQ(services.analytics.userProperties["time_play"], "121");
 }
 
 TEST_F(DataManagerTest, BareEventsAreDroppedUntilTheServiceIsReady) {
     DataManager& manager = Make();
     Step();
     manager.LogEventOrvane("InterstitialAdLoadedEvent");
-    EXPECT_TRUE(AnalyticsService::RecentEvents().empty());
+    EXPECT_TRUE(services.analytics.events.empty());
     manager.orvaneIsReady = true;
     manager.LogEventOrvane("BannerAdLoadedEvent");
-    EXPECT_EQ(AnalyticsService::RecentEvents(), std::deque<std::string>{"BannerAdLoadedEvent"});
+    EXPECT_EQ(services.analytics.Names(), std::vector<std::string>{"BannerAdLoadedEvent"});
 }
 
 }  // namespace

@@ -97,12 +97,13 @@ TEST_F(DatabaseTest, CoinsChangeOnlyInMemoryUntilAPause) {
 }
 
 TEST_F(DatabaseTest, EachPauseAddsItsWholeSecondsAndSendsThePlayTime) {
+    services.ReadyTracker();
     Database& database = StartApp();
     Step(162);  // 2.7 scaled seconds
     engine.SetPaused(true);
     EXPECT_EQ(database.database.timePlay, 2);
     EXPECT_EQ(Stored().timePlay, 2);
-    EXPECT_EQ(Tracker::LastUserProperty(USER_PROPERTIES_TYPE::time_play), "2");
+    EXPECT_EQ(services.analytics.userProperties["time_play"], "2");
 
     const std::string storedAtPause = prefs->GetString("DATABASE");
     engine.SetPaused(false);
@@ -111,7 +112,7 @@ TEST_F(DatabaseTest, EachPauseAddsItsWholeSecondsAndSendsThePlayTime) {
     Step(156);  // 2.6 more: the dropped 0.7 is not carried over
     engine.SetPaused(true);
     EXPECT_EQ(database.database.timePlay, 4);
-    EXPECT_EQ(Tracker::LastUserProperty(USER_PROPERTIES_TYPE::time_play), "4");
+    EXPECT_EQ(services.analytics.userProperties["time_play"], "4");
     EXPECT_FLOAT_EQ(database.lastTimePlay, static_cast<float>(engine::Time::time()));
 }
 

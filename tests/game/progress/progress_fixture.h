@@ -12,9 +12,9 @@
 #include <string>
 
 #include "common/engine_fixture.h"
+#include "common/service_twins.h"
 #include "engine/storage/prefs.h"
 #include "game/progress/date_time_text.h"
-#include "game/services/analytics_service.h"
 #include "game/services/player_prefs.h"
 #include "game/services/tracker.h"
 
@@ -73,8 +73,6 @@ protected:
         prefs = engine::Prefs::Open(folder.path() / "prefs.sqlite");
         PlayerPrefs::SetStore(prefs.get());
         DateTimeText::SetClock([this] { return now; });
-        Tracker::ResetForNewRun();
-        AnalyticsService::ResetForNewRun();
     }
     void TearDown() override {
         // Quit hooks still save, so they run while the store is open.
@@ -87,6 +85,7 @@ protected:
 
     TempFolder folder;
     std::unique_ptr<engine::Prefs> prefs;
+    ServiceTwins services{engine};
     // 2024-03-05 10:20:30 UTC, a moment with no daylight-saving change near it.
     Clock::time_point now = Clock::from_time_t(1709634030);
 };

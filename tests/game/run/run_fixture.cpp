@@ -10,7 +10,6 @@
 #include "game/core/event_dispatcher.h"
 #include "game/run/map_manager.h"
 #include "game/services/player_prefs.h"
-#include "game/services/tracker.h"
 
 namespace game::testing {
 
@@ -22,7 +21,6 @@ RunTest::RunTest() {
     engine.clock().fixedDeltaTime = kStep;
     engine.AddSystem(input);
     EventDispatcher::ResetForNewRun();
-    Tracker::ResetForNewRun();
     MapManager::Instance.Reset();
     PlayerController::Instance.Reset();
     DataManager::Instance.Reset();

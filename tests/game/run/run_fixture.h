@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/engine_fixture.h"
+#include "common/service_twins.h"
 #include "engine/core/game_object.h"
 #include "engine/fx/particle_systems.h"
 #include "engine/input/scripted_input.h"
@@ -63,6 +64,7 @@ protected:
     engine::ParticleSystems particles{engine};
     ScriptPlayer input;
     std::unique_ptr<engine::Prefs> prefs;
+    ServiceTwins services{engine};
     Database* database = nullptr;
     DataManager* data = nullptr;
     engine::Text* scoreLabel = nullptr;

@@ -6,6 +6,23 @@
 
 namespace app {
 
+namespace {
+
+// The words of a tool command; --data-dir may also come after them.
+std::vector<std::string> CommandWords(const CLI::App& command, Options& options) {
+    std::vector<std::string> words = command.remaining();
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        if (words[i] == "--data-dir") {
+            options.dataDir = words[i + 1];
+            words.erase(words.begin() + static_cast<long>(i), words.begin() + static_cast<long>(i) + 2);
+            break;
+        }
+    }
+    return words;
+}
+
+}  // namespace
+
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     CLI::App cli{"Epoch Dash: steer the runner through the gates of time."};
     cli.set_version_flag("--version", std::string("epoch-dash ") + kVersion);
@@ -13,36 +30,40 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     cli.add_option("--data-dir", options.dataDir, "Folder for saves and logs (default: XDG data home)");
     cli.add_option("--seed", options.seed, "Seed of the random generator, so that a run replays exactly");
     cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::Range(0, 1 << 30));
-    cli.add_option("--screenshot", options.screenshot, "Render frame N (--frames, default 1) offscreen to this PNG");
+    cli.add_option("--screenshot", options.screenshot,
+                   "Render frame N (--frames, default 1) offscreen to this PNG");
     cli.add_option("--autoplay", options.autoplay, "Let the bot play this many levels, one JSON line each")
         ->check(CLI::Range(0, 1 << 20));
-    cli.add_option("--level", options.level, "Start at this displayed level (1 and up)")->check(CLI::Range(1, 1 << 30));
+    cli.add_option("--level", options.level, "Start at this displayed level (1 and up)")
+        ->check(CLI::Range(1, 1 << 30));
     cli.add_option("--assets", options.assets, "Read balance tables and level files from DIR first")
         ->check(CLI::ExistingDirectory);
+    cli.add_option("--ads", options.adsFile,
+                   "Settings of the simulated ad network (default: ads.json in the data folder)")
+        ->check(CLI::ExistingFile);
+    cli.add_option(
+        "--remote", options.remoteSource,
+        "Remote settings document: a file or an http(s) URL (default: remote_url in settings.json)");
+    cli.add_flag("--offline", options.offline, "Act as if the device had no network");
     cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
 
-    CLI::App* prefs = cli.add_subcommand("prefs", "Read and edit the preference store: list | get KEY | "
-                                                  "set KEY VALUE [--int|--float|--text] | delete KEY");
-    // Everything after "prefs" belongs to the command.
+    CLI::App* prefs = cli.add_subcommand("prefs",
+                                         "Read and edit the preference store: list | get KEY | "
+                                         "set KEY VALUE [--int|--float|--text] | delete KEY");
+    CLI::App* events = cli.add_subcommand("events",
+                                          "Print the stored analytics events: [--tail N] [--name NAME] "
+                                          "[--json] | --user");
+    // Everything after the command's name belongs to the command.
     prefs->prefix_command();
+    events->prefix_command();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return cli.exit(error);
     }
-    if (prefs->parsed()) {
-        std::vector<std::string> words = prefs->remaining();
-        // --data-dir may also come after the command's own words.
-        for (size_t i = 0; i + 1 < words.size(); ++i) {
-            if (words[i] == "--data-dir") {
-                options.dataDir = words[i + 1];
-                words.erase(words.begin() + static_cast<long>(i), words.begin() + static_cast<long>(i) + 2);
-                break;
-            }
-        }
-        options.prefsCommand = std::move(words);
-    }
+    if (prefs->parsed()) options.prefsCommand = CommandWords(*prefs, options);
+    if (events->parsed()) options.eventsCommand = CommandWords(*events, options);
     return std::nullopt;
 }
 

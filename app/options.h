@@ -23,8 +23,16 @@ struct Options {
     // The displayed level to start at (the saved counter becomes level - 1).
     std::optional<int> level;
     std::optional<std::filesystem::path> assets;
+    // The simulated ad network's settings (default: ads.json in the data folder).
+    std::optional<std::filesystem::path> adsFile;
+    // Where remote settings come from: a file path or an http(s) URL (default: remote_url of settings.json).
+    std::optional<std::string> remoteSource;
+    // The device reports no network, whatever its interfaces say.
+    bool offline = false;
     // `epoch-dash prefs ...`: the words after "prefs".
     std::optional<std::vector<std::string>> prefsCommand;
+    // `epoch-dash events ...`: the words after "events".
+    std::optional<std::vector<std::string>> eventsCommand;
 };
 
 // Parses argv; returns an exit code when the program should stop at once (help, version, bad input).

@@ -46,8 +46,13 @@
 #include "game/run/clamp_score.h"
 #include "game/run/map_manager.h"
 #include "game/run/player_controller.h"
+#include "game/services/ads_manager.h"
+#include "game/services/remote_config_control.h"
+#include "game/services/tracker_controller.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/sound_controller.h"
+#include "platform/ads/ad_settings.h"
+#include "platform/core/services.h"
 
 namespace content {
 
@@ -87,6 +92,19 @@ void BuildStartupScene() {
     tables.data_ListCharacter_Default = ReadAsset("data/characters.json");
     tables.data_ListUpgrade_Default = ReadAsset("data/upgrades.json");
 
+    // The services' fronts come before anything that reads them; each survives scene loads.
+    engine::GameObject::Create("TrackerController").AddComponent<game::TrackerController>();
+    engine::GameObject& remote = engine::GameObject::Create("RemoteConfigControl");
+    remote.AddComponent<game::RemoteConfigControl>();
+    auto& ads = engine::GameObject::Create("AdsManager").AddComponent<game::AdsManager>();
+    if (const platform::AdUnitIds* ids = platform::Services::adUnits) {
+        ads.sdkKey = ids->sdkKey;
+        ads.InterstitialAdUnitId = ids->interstitial;
+        ads.InterstitialAdUnitId_StartAds = ids->interstitialStartAds;
+        ads.RewardedAdUnitId = ids->rewarded;
+        ads.BannerAdUnitId = ids->banner;
+    }
+
     engine::GameObject& sound = engine::GameObject::Create("SoundController");
     auto& sounds = sound.AddComponent<game::SoundController>();
     sounds.audioSound = sound.AddComponent<engine::AudioSource>();
@@ -99,7 +117,7 @@ void BuildStartupScene() {
 
     auto& loader = engine::GameObject::Create("StartupLoader").AddComponent<StartupLoader>();
     loader.gameSceneIndex = kGameSceneIndex;
-    loader.keepAlive = {&database, &data, &bus};
+    loader.keepAlive = {&database, &data, &remote, &bus};
 }
 
 engine::RectTransform& AddRect(engine::GameObject& object, const glm::vec2& size) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/engine_fixture.h"
+#include "common/service_twins.h"
 #include "content/asset_paths.h"
 #include "content/autoplay_bot.h"
 #include "content/level_loader.h"
@@ -69,6 +70,7 @@ protected:
         Step(3);
     }
 
+    game::testing::ServiceTwins services{engine};
     engine::PhysicsWorld physics{engine};
     engine::RenderSystem renderer{engine};
     engine::TweenSystem tweens{engine};
@@ -90,7 +92,8 @@ TEST_F(GameSceneTest, StartupKeepsTheServicesAndOpensTheGame) {
     EXPECT_FALSE(game::DataManager::Instance->dataCharacters.empty());
     EXPECT_FALSE(game::DataManager::Instance->dataUpgrades.empty());
     EXPECT_TRUE(game::Database::instance);
-    for (const char* name : {"Database", "DataManager", "EventDispatcher"}) {
+    for (const char* name :
+         {"Database", "DataManager", "EventDispatcher", "TrackerController", "RemoteConfigControl", "AdsManager"}) {
         engine::GameObject* object = engine::GameObject::Find(name);
         ASSERT_NE(object, nullptr) << name;
         EXPECT_EQ(object->scene(), &engine.persistentScene()) << name;
@@ -101,6 +104,14 @@ TEST_F(GameSceneTest, StartupKeepsTheServicesAndOpensTheGame) {
     EXPECT_EQ(hero.currentScore, game::DataManager::Instance->dataUpgrades.front().year);
     EXPECT_TRUE(hero.mainCamera);
     EXPECT_NE(engine::GameObject::Find("Ground"), nullptr);
+
+    // The services came up on the first frames after start-up: analytics ready, the level start recorded.
+    EXPECT_TRUE(game::RemoteConfigControl::instance->isOrvaneInitialized);
+    EXPECT_TRUE(game::TrackerController::Instance()->orvaneIsReady);
+    EXPECT_EQ(services.analytics.Names(), (std::vector<std::string>{"level_status", "level_start"}));
+    services.ads.Start();
+    Step(60 * 3);
+    EXPECT_EQ(services.ads.Count("ShowBanner"), 2) << "at the game scene's start and when the banner is made";
 }
 
 TEST_F(GameSceneTest, MapFindsTheEndOfLevelsOneTenAndTwenty) {

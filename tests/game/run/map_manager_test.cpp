@@ -90,9 +90,17 @@ class LevelCaseTest : public MapTest, public ::testing::WithParamInterface<Level
 TEST_P(LevelCaseTest, BuildsTheTemplateOfTheLevelCounter) {
     const LevelCase& c = GetParam();
     database->database.currentLevel = c.currentLevel;
+    services.ReadyTracker();
     Step();
 
     EXPECT_EQ(MapManager::Instance.Get(), map);
+    const auto& events = services.analytics.events;
+    ASSERT_EQ(services.analytics.Names(), (std::vector<std::string>{"level_status", "level_start"}));
+    using Parameter = platform::InMemoryAnalytics::Parameter;
+    EXPECT_EQ(events[0].parameters, (std::vector<Parameter>{{"action_name", "_start"},
+                                                            {"result", "win"},
+                                                            {"level", std::to_string(c.currentLevel + 1)}}));
+    EXPECT_EQ(events[1].parameters, (std::vector<Parameter>{{"level", std::to_string(c.currentLevel)}}));
     EXPECT_NE(engine::GameObject::Find("Marker " + std::to_string(c.mapNumber)), nullptr);
     ASSERT_TRUE(map->pointEnd);
     EXPECT_EQ(map->pointEnd->position(), glm::vec3(0.5f, 0.0f, 40.0f));

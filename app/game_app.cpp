@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/service_setup.h"
 #include "content/asset_paths.h"
 #include "content/autoplay_bot.h"
 #include "content/scenes.h"
@@ -21,6 +22,7 @@
 #include "game/progress/database.h"
 #include "game/services/player_prefs.h"
 #include "game/services/prefs_command.h"
+#include "platform/analytics/events_command.h"
 
 namespace app {
 
@@ -73,7 +75,8 @@ private:
     bool levelSet_ = false;
 };
 
-int RunInWindow(const Options& options, uint32_t seed, bool& noDisplay) {
+int RunInWindow(const Options& options, const std::filesystem::path& dataDir, uint32_t seed,
+                bool& noDisplay) {
     auto window = engine::Window::Open();
     auto backend = window ? window->CreateRenderBackend() : nullptr;
     if (!backend) {
@@ -81,15 +84,17 @@ int RunInWindow(const Options& options, uint32_t seed, bool& noDisplay) {
         return 0;
     }
     engine::Runtime runtime(false, std::move(backend));
+    ServiceSetup services(options, dataDir, runtime.engine, false, true, seed);
     Session session(options, seed, runtime);
     window->RunLoop([&](float delta) { return session.Frame(delta); });
     runtime.engine.Shutdown();
     return 0;
 }
 
-int RunHeadless(const Options& options, uint32_t seed) {
+int RunHeadless(const Options& options, const std::filesystem::path& dataDir, uint32_t seed) {
     engine::QuitSignal::Install();
     engine::Runtime runtime(true);
+    ServiceSetup services(options, dataDir, runtime.engine, true, false, seed);
     Session session(options, seed, runtime);
     while (session.Frame(kHeadlessStep)) {
     }
@@ -97,7 +102,7 @@ int RunHeadless(const Options& options, uint32_t seed) {
     return 0;
 }
 
-int SaveScreenshot(const Options& options, uint32_t seed) {
+int SaveScreenshot(const Options& options, const std::filesystem::path& dataDir, uint32_t seed) {
     auto context = engine::OffscreenContext::Create(kScreenshotWidth, kScreenshotHeight);
     auto backend = context ? context->CreateRenderBackend() : nullptr;
     if (!backend) {
@@ -105,6 +110,8 @@ int SaveScreenshot(const Options& options, uint32_t seed) {
         return 1;
     }
     engine::Runtime runtime(true, std::move(backend));
+    // Drawn over the game as a player would see them, but stepped as headless so the picture replays.
+    ServiceSetup services(options, dataDir, runtime.engine, true, true, seed);
     Options once = options;
     once.frames = 0;
     Session session(once, seed, runtime);
@@ -123,6 +130,8 @@ int RunGame(const Options& options) {
     const auto dataDir = engine::DataFolder::Resolve(options.dataDir);
     if (options.prefsCommand)
         return game::RunPrefsCommand(*options.prefsCommand, dataDir, std::cout, std::cerr);
+    if (options.eventsCommand)
+        return platform::RunEventsCommand(*options.eventsCommand, dataDir, std::cout, std::cerr);
 
     engine::DataFolder::Ensure(dataDir);
     engine::Debug::Init(dataDir / "epoch-dash.log", spdlog::level::info);
@@ -136,10 +145,10 @@ int RunGame(const Options& options) {
 
     int code = 0;
     if (options.screenshot) {
-        code = SaveScreenshot(options, seed);
+        code = SaveScreenshot(options, dataDir, seed);
     } else {
         bool noDisplay = options.headless;
-        if (!options.headless) code = RunInWindow(options, seed, noDisplay);
+        if (!options.headless) code = RunInWindow(options, dataDir, seed, noDisplay);
         if (noDisplay) {
             Options headless = options;
             if (!options.headless && options.autoplay == 0) {
@@ -148,7 +157,7 @@ int RunGame(const Options& options) {
                 engine::Debug::LogWarning("no display: the bot plays {} levels headless",
                                           kLevelsWithoutDisplay);
             }
-            code = RunHeadless(headless, seed);
+            code = RunHeadless(headless, dataDir, seed);
         }
     }
     game::PlayerPrefs::SetStore(nullptr);

@@ -1,22 +1,29 @@
 #include "alloc_counter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 #include "engine/physics/bullet_heap.h"
 
 namespace {
-size_t allocations = 0;
-}
+// Services keep worker threads, so the count is shared safely and kept per thread as well.
+std::atomic<size_t> allocations{0};
+thread_local size_t threadAllocations = 0;
+}  // namespace
 
 namespace bench {
 size_t AllocationCount() {
-    return allocations + engine::bullet_heap::SystemAllocations();
+    return allocations.load(std::memory_order_relaxed) + engine::bullet_heap::SystemAllocations();
+}
+size_t ThreadAllocationCount() {
+    return threadAllocations;
 }
 }  // namespace bench
 
 void* operator new(std::size_t size) {
-    ++allocations;
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++threadAllocations;
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }

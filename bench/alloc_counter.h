@@ -10,6 +10,8 @@ namespace bench {
 // Heap allocations so far in this process: global operator new calls (the benchmarks replace it) and the
 // blocks that Bullet took from the system.
 size_t AllocationCount();
+// Those made by the calling thread alone.
+size_t ThreadAllocationCount();
 
 // Runs `frame` once per benchmark iteration and reports the heap allocations per frame as the counter
 // allocs_per_frame (0 in a steady state).

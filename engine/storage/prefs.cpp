@@ -5,14 +5,12 @@
 
 #include <array>
 #include <charconv>
-#include <chrono>
-#include <cstdint>
-#include <ctime>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <system_error>
 #include <utility>
+
+#include "engine/storage/move_aside.h"
 
 namespace engine {
 
@@ -20,22 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Companions SQLite keeps next to a database; they belong to its content, so they move with it.
-constexpr std::array<std::string_view, 3> kCompanionSuffixes{"-wal", "-shm", "-journal"};
-
 std::string Utf8(const fs::path& path) {
     const std::u8string text = path.u8string();
     return {text.begin(), text.end()};
-}
-
-fs::path WithSuffix(fs::path path, std::string_view suffix) {
-    path += suffix;
-    return path;
-}
-
-bool Exists(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
 }
 
 // Only these mean the bytes themselves are wrong; anything else (locks, permissions, a full disk) says
@@ -52,96 +37,6 @@ bool IsContentError(int code) {
         default:
             return false;
     }
-}
-
-std::string LocalTimestamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    std::array<char, 32> text{};
-    const std::size_t length = std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local);
-    return {text.data(), length};
-}
-
-// Catches what SQLite would otherwise act on before reporting it: opening a file whose header is not
-// SQLite's already rewrites its -shm, and an empty file next to a log makes SQLite delete that log.
-std::optional<std::string> ForeignContent(const fs::path& file) {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error)) {
-        return std::nullopt;
-    }
-    const std::uintmax_t size = fs::file_size(file, error);
-    if (error) {
-        return std::nullopt;
-    }
-    if (size == 0) {
-        const fs::path log = WithSuffix(file, "-wal");
-        if (fs::is_regular_file(log, error) && fs::file_size(log, error) > 0 && !error) {
-            return "the database is empty but has a write-ahead log";
-        }
-        return std::nullopt;
-    }
-    constexpr std::string_view kHeader{"SQLite format 3\0", 16};
-    std::array<char, kHeader.size()> header{};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    in.read(header.data(), static_cast<std::streamsize>(header.size()));
-    if (std::string_view(header.data(), static_cast<std::size_t>(in.gcount())) != kHeader) {
-        return std::string(sqlite3_errstr(SQLITE_NOTADB)) + " (it does not start with the SQLite header)";
-    }
-    return std::nullopt;
-}
-
-// Renames the file and its companions to a name not yet taken. Returns the new name only when nothing is
-// left behind at the original path, since a stale log left there would be replayed into the fresh store.
-std::optional<fs::path> MoveAside(const fs::path& file, std::string_view reason) {
-    const std::string stamp = LocalTimestamp();
-    fs::path aside;
-    for (int counter = 0;; ++counter) {
-        aside = WithSuffix(file, ".corrupt-" + stamp + (counter == 0 ? "" : "-" + std::to_string(counter)));
-        bool taken = Exists(aside);
-        for (const std::string_view suffix : kCompanionSuffixes) {
-            taken = taken || Exists(WithSuffix(aside, suffix));
-        }
-        if (!taken) {
-            break;
-        }
-    }
-
-    std::error_code error;
-    fs::rename(file, aside, error);
-    if (error) {
-        spdlog::error(
-            "Prefs: '{}' cannot be read as a store ({}) and could not be moved aside to '{}' ({}); "
-            "leaving it untouched",
-            Utf8(file), reason, Utf8(aside), error.message());
-        return std::nullopt;
-    }
-    for (const std::string_view suffix : kCompanionSuffixes) {
-        const fs::path companion = WithSuffix(file, suffix);
-        if (!Exists(companion)) {
-            continue;
-        }
-        const fs::path companionAside = WithSuffix(aside, suffix);
-        fs::rename(companion, companionAside, error);
-        if (error) {
-            spdlog::error(
-                "Prefs: '{}' cannot be read as a store ({}); moved it aside to '{}' but could not "
-                "move '{}' to '{}' ({})",
-                Utf8(file), reason, Utf8(aside), Utf8(companion), Utf8(companionAside), error.message());
-            return std::nullopt;
-        }
-    }
-    spdlog::error(
-        "Prefs: '{}' cannot be read as a store ({}); moved it aside to '{}'; starting a fresh store",
-        Utf8(file), reason, Utf8(aside));
-    return aside;
 }
 
 // Resets a statement once the values read from it have been copied out, so it can run again.
@@ -236,7 +131,7 @@ std::unique_ptr<Prefs> Prefs::Open(const std::filesystem::path& file) {
     Outcome outcome = prefs->Connect(false, why);
     if (outcome == Outcome::Damaged) {
         prefs->Disconnect();
-        if (MoveAside(file, why)) {
+        if (MoveAside(file, why, "Prefs")) {
             outcome = prefs->Connect(false, why);
         }
     }

@@ -32,11 +32,11 @@ public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
 
     struct Request {
-        std::string method;
+        std::string method{};
         // As sent on the request line, query included ("/remote.json?x=1").
-        std::string path;
-        Headers headers;
-        std::string body;
+        std::string path{};
+        Headers headers{};
+        std::string body{};
 
         // The first header of that name (case-insensitive), or empty.
         std::string Header(std::string_view name) const {
@@ -53,10 +53,12 @@ public:
     struct Answer {
         int status = 200;
         // Sent as given; Content-Length and "Connection: close" are added unless present.
-        Headers headers;
-        std::string body;
+        Headers headers{};
+        std::string body{};
         // Delay before anything of the answer is sent; kForever never answers.
         std::chrono::milliseconds stall{0};
+        // No Content-Length is added, so the body ends when the connection closes.
+        bool omitContentLength = false;
     };
 
     using Handler = std::function<Answer(const Request&)>;
@@ -305,7 +307,8 @@ private:
             hasConnection = hasConnection || EqualsNoCase(key, "Connection");
             head += key + ": " + value + "\r\n";
         }
-        if (!hasLength) head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+        if (!hasLength && !answer.omitContentLength)
+            head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
         if (!hasConnection) head += "Connection: close\r\n";
         head += "\r\n";
         if (SendAll(fd, head)) SendAll(fd, answer.body);

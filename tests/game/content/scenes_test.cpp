@@ -31,6 +31,7 @@
 #include "game/progress/database.h"
 #include "game/run/map_manager.h"
 #include "game/run/player_controller.h"
+#include "game/services/remote_config_control.h"
 #include "game/services/player_prefs.h"
 #include "game/ui/game_ui_manager.h"
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A remote settings document is at most this large; a larger one is refused whole.
+inline constexpr std::size_t kMaxRemoteDocumentBytes = 64 * 1024;
+
+using RemoteValues = std::map<std::string, double, std::less<>>;
+
+struct RemoteDocument {
+    // The keys whose value is a number. Huge values are kept as they are; the game clamps.
+    RemoteValues values;
+    // One line per problem, each naming the source: the single reason when refused, else one per skipped key.
+    std::vector<std::string> problems;
+    // Not JSON, not an object, too large, or a number out of range: nothing of it is used.
+    bool refused = false;
+};
+
+// Parses `text`, a JSON object of key -> number, read from `source` (a file path or a URL, for the messages).
+// Never throws.
+RemoteDocument ParseRemoteDocument(std::string_view text, std::string_view source);
+
+}  // namespace platform

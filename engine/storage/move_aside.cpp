@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 // Companions SQLite keeps next to a database; they belong to its content, so they move with it.
 constexpr std::array<std::string_view, 3> kCompanionSuffixes{"-wal", "-shm", "-journal"};
 
-std::string Utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
 fs::path WithSuffix(fs::path path, std::string_view suffix) {
     path += suffix;
     return path;
@@ -48,6 +43,25 @@ std::string LocalTimestamp() {
 }
 
 }  // namespace
+
+std::string PathText(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+bool IsContentError(int code) {
+    switch (code & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_ERROR:
+        case SQLITE_SCHEMA:
+        case SQLITE_FORMAT:
+        case SQLITE_MISMATCH:
+            return true;
+        default:
+            return false;
+    }
+}
 
 std::optional<std::string> ForeignContent(const fs::path& file) {
     std::error_code error;
@@ -98,7 +112,7 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string_view reason,
         spdlog::error(
             "{}: '{}' cannot be read as a store ({}) and could not be moved aside to '{}' ({}); "
             "leaving it untouched",
-            owner, Utf8(file), reason, Utf8(aside), error.message());
+            owner, PathText(file), reason, PathText(aside), error.message());
         return std::nullopt;
     }
     for (const std::string_view suffix : kCompanionSuffixes) {
@@ -112,13 +126,13 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string_view reason,
             spdlog::error(
                 "{}: '{}' cannot be read as a store ({}); moved it aside to '{}' but could not "
                 "move '{}' to '{}' ({})",
-                owner, Utf8(file), reason, Utf8(aside), Utf8(companion), Utf8(companionAside),
+                owner, PathText(file), reason, PathText(aside), PathText(companion), PathText(companionAside),
                 error.message());
             return std::nullopt;
         }
     }
     spdlog::error("{}: '{}' cannot be read as a store ({}); moved it aside to '{}'; starting a fresh store",
-                  owner, Utf8(file), reason, Utf8(aside));
+                  owner, PathText(file), reason, PathText(aside));
     return aside;
 }
 

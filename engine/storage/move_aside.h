@@ -7,6 +7,13 @@
 
 namespace engine {
 
+// A path as UTF-8 text, for messages and for SQLite's open.
+std::string PathText(const std::filesystem::path& path);
+
+// Whether an SQLite result code says the file's bytes themselves are wrong. Locks, permissions or a full
+// disk say nothing about the file, and moving a healthy store aside for them would hide what it holds.
+bool IsContentError(int code);
+
 // Why `file` is plainly not an SQLite database, checked before SQLite opens it: opening a file whose
 // header is not SQLite's already rewrites its -shm, and an empty file next to a log makes SQLite delete
 // that log. Empty when the file is missing, unreadable or looks like SQLite.

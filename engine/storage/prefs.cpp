@@ -18,27 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
-// Only these mean the bytes themselves are wrong; anything else (locks, permissions, a full disk) says
-// nothing about the file, and moving a healthy store aside for it would lose the player's settings.
-bool IsContentError(int code) {
-    switch (code & 0xff) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_ERROR:
-        case SQLITE_SCHEMA:
-        case SQLITE_FORMAT:
-        case SQLITE_MISMATCH:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Resets a statement once the values read from it have been copied out, so it can run again.
 class ResetOnExit {
 public:
@@ -142,7 +121,7 @@ std::unique_ptr<Prefs> Prefs::Open(const std::filesystem::path& file) {
 
     prefs->Disconnect();
     spdlog::error("Prefs: could not use '{}' ({}); keeping preferences in memory, changes will not be saved",
-                  Utf8(file), why);
+                  PathText(file), why);
     if (prefs->Connect(true, why) != Outcome::Ready) {
         prefs->Disconnect();
         spdlog::error("Prefs: could not create an in-memory store either ({}); preferences are unavailable",
@@ -158,7 +137,7 @@ Prefs::Outcome Prefs::Connect(bool inMemory, std::string& why) {
             return Outcome::Damaged;
         }
     }
-    const std::string target = inMemory ? ":memory:" : Utf8(file_);
+    const std::string target = inMemory ? ":memory:" : PathText(file_);
     const int openCode =
         sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (openCode != SQLITE_OK) {
@@ -188,7 +167,7 @@ Prefs::Outcome Prefs::Connect(bool inMemory, std::string& why) {
             }
         }
         if (sqlite3_db_readonly(db_, "main") == 1) {
-            spdlog::warn("Prefs: '{}' is read-only; changes will not be saved", Utf8(file_));
+            spdlog::warn("Prefs: '{}' is read-only; changes will not be saved", PathText(file_));
         }
     }
 
@@ -309,7 +288,7 @@ void Prefs::Commit(std::string_view key, Kind kind) {
         code = sqlite3_step(set_);
     }
     if (code != SQLITE_DONE) {
-        spdlog::error("Prefs: could not write '{}' to '{}': {}", ShownKey(key), Utf8(file_),
+        spdlog::error("Prefs: could not write '{}' to '{}': {}", ShownKey(key), PathText(file_),
                       code == SQLITE_TOOBIG ? sqlite3_errstr(code) : sqlite3_errmsg(db_));
     }
 }
@@ -338,7 +317,7 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
         return;
     }
     if (const int code = BindText(set_, 3, value); code != SQLITE_OK) {
-        spdlog::error("Prefs: could not write '{}' to '{}': {}", ShownKey(key), Utf8(file_),
+        spdlog::error("Prefs: could not write '{}' to '{}': {}", ShownKey(key), PathText(file_),
                       sqlite3_errstr(code));
         return;
     }
@@ -359,7 +338,7 @@ sqlite3_stmt* Prefs::FindValue(std::string_view key, Kind kind) const {
         return get_;
     }
     if (code != SQLITE_ROW && code != SQLITE_DONE) {
-        spdlog::error("Prefs: could not read '{}' from '{}': {}", ShownKey(key), Utf8(file_),
+        spdlog::error("Prefs: could not read '{}' from '{}': {}", ShownKey(key), PathText(file_),
                       sqlite3_errmsg(db_));
     }
     sqlite3_reset(get_);
@@ -409,7 +388,7 @@ bool Prefs::HasKey(std::string_view key) const {
         code = sqlite3_step(has_);
     }
     if (code != SQLITE_ROW && code != SQLITE_DONE) {
-        spdlog::error("Prefs: could not look up '{}' in '{}': {}", ShownKey(key), Utf8(file_),
+        spdlog::error("Prefs: could not look up '{}' in '{}': {}", ShownKey(key), PathText(file_),
                       sqlite3_errmsg(db_));
     }
     return code == SQLITE_ROW;
@@ -428,7 +407,7 @@ std::optional<PrefEntry> Prefs::Entry(std::string_view key) const {
         return EntryFromRow(get_, 0, std::string(key));
     }
     if (code != SQLITE_DONE) {
-        spdlog::error("Prefs: could not read '{}' from '{}': {}", ShownKey(key), Utf8(file_),
+        spdlog::error("Prefs: could not read '{}' from '{}': {}", ShownKey(key), PathText(file_),
                       sqlite3_errmsg(db_));
     }
     return std::nullopt;
@@ -457,7 +436,7 @@ std::vector<PrefEntry> Prefs::Entries() const {
         }
     }
     if (code != SQLITE_DONE) {
-        spdlog::error("Prefs: could not list '{}': {}", Utf8(file_), sqlite3_errmsg(db_));
+        spdlog::error("Prefs: could not list '{}': {}", PathText(file_), sqlite3_errmsg(db_));
     }
     sqlite3_finalize(statement);
     return entries;
@@ -474,7 +453,7 @@ void Prefs::RunChange(sqlite3_stmt* statement, std::string_view key, std::string
         code = sqlite3_step(statement);
     }
     if (code != SQLITE_DONE) {
-        spdlog::error("Prefs: could not {} '{}' in '{}': {}", action, ShownKey(key), Utf8(file_),
+        spdlog::error("Prefs: could not {} '{}' in '{}': {}", action, ShownKey(key), PathText(file_),
                       sqlite3_errmsg(db_));
     }
 }

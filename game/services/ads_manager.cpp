@@ -57,10 +57,10 @@ void AdsManager::Start() {
         engine::Debug::LogError("AdsManager: no ad network; no ads are shown");
         return;
     }
+    Network()->SetSdkKey(sdkKey);
     Network()->Initialize([self = engine::Ref<AdsManager>(this)] {
         if (self) self->OnSdkInitialized();
     });
-    Network()->SetSdkKey(sdkKey);
 }
 
 void AdsManager::OnDestroy() {

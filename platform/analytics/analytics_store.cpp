@@ -40,30 +40,12 @@ constexpr std::array<TableLayout, 4> kTables{{
      "CREATE TABLE IF NOT EXISTS user_identity (slot INTEGER PRIMARY KEY CHECK (slot = 1), "
      "user_id TEXT NOT NULL)"},
 }};
+using engine::IsContentError;
+using engine::PathText;
+
 constexpr const char* kIndexName = "events_undelivered";
 constexpr const char* kCreateIndex =
     "CREATE INDEX IF NOT EXISTS events_undelivered ON events (seq) WHERE delivered = 0";
-
-std::string Utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
-// Only these mean the bytes themselves are wrong; locks, permissions or a full disk say nothing about the
-// file, and moving a healthy store aside for them would hide the events it holds.
-bool IsContentError(int code) {
-    switch (code & 0xff) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_ERROR:
-        case SQLITE_SCHEMA:
-        case SQLITE_FORMAT:
-        case SQLITE_MISMATCH:
-            return true;
-        default:
-            return false;
-    }
-}
 
 int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return SQLITE_TOOBIG;
@@ -175,7 +157,7 @@ AnalyticsStore::Outcome AnalyticsStore::Connect(bool forWriting, std::string& wh
         return Outcome::kDamaged;
     }
     const int flags = forWriting ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    const int openCode = sqlite3_open_v2(Utf8(file_).c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int openCode = sqlite3_open_v2(PathText(file_).c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (openCode != SQLITE_OK) {
         why = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(openCode);
         return IsContentError(openCode) ? Outcome::kDamaged : Outcome::kUnavailable;
@@ -256,8 +238,9 @@ AnalyticsStore::Outcome AnalyticsStore::Validate(std::string& why) {
         const std::string sql =
             std::string("SELECT name, pk FROM pragma_table_info('") + table.name + "') ORDER BY cid";
         code = Query(db_, sql.c_str(), [&](sqlite3_stmt* row) {
-            layout += (layout.empty() ? "" : ",") + ColumnText(row, 0) +
-                      (sqlite3_column_int(row, 1) != 0 ? "*" : "");
+            if (!layout.empty()) layout += ',';
+            layout += ColumnText(row, 0);
+            if (sqlite3_column_int(row, 1) != 0) layout += '*';
             return true;
         });
         if (code != SQLITE_DONE) return failed(code);

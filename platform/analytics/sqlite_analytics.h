@@ -15,7 +15,7 @@ namespace platform {
 
 struct SqliteAnalyticsOptions {
     // Calls waiting for the worker; more are dropped (with a warning) until it catches up.
-    std::size_t queueCapacity = 8192;
+    std::size_t queueCapacity = 2048;
     // Bytes of text and parameters each queue slot holds without allocating.
     std::size_t slotTextReserve = 192;
     std::size_t slotParameterReserve = 8;

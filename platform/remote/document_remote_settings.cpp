@@ -233,8 +233,9 @@ FetchTaskState DocumentRemoteSettings::Deliver() {
         case Outcome::Kind::kError:
             break;
     }
-    engine::Debug::LogError(std::string_view(
-        outcome.problems.empty() ? source_ + ": remote settings fetch failed" : outcome.problems.front()));
+    // The stored values of the last good fetch stay in use; saying so tells the operator nothing is lost.
+    engine::Debug::LogError("{}; playing on with the stored remote settings",
+                            outcome.problems.empty() ? source_ + ": fetch failed" : outcome.problems.front());
     info_.lastFetchStatus = LastFetchStatus::kFailure;
     info_.lastFetchFailureReason = FetchFailureReason::kError;
     return FetchTaskState::kFaulted;

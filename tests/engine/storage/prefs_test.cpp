@@ -1,8 +1,6 @@
 #include "engine/storage/prefs.h"
 
 #include <gtest/gtest.h>
-
-#include "common/log_capture.h"
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
@@ -21,27 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "common/log_capture.h"
+#include "common/sqlite_files.h"
+
 namespace engine::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-void RunSql(const fs::path& file, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
 
 class PrefsTest : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/log_capture.h"
+#include "common/sqlite_files.h"
 #include "platform/analytics/allocation_counter.h"
 #include "platform/analytics/analytics_test_support.h"
 
@@ -25,22 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using engine::testing::LogCapture;
 
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-void RunSql(const fs::path& file, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
+using engine::testing::ReadBytes;
+using engine::testing::RunSql;
+using engine::testing::WriteBytes;
 using SqliteAnalyticsTest = AnalyticsTest;
 
 TEST_F(SqliteAnalyticsTest, StoresEventsInOrderWithTheirParametersKindsAndUser) {
@@ -102,8 +90,10 @@ TEST_F(SqliteAnalyticsTest, StoresEventsInOrderWithTheirParametersKindsAndUser) 
 }
 
 TEST_F(SqliteAnalyticsTest, ManyEventsAreAllStoredInOrderByOneFlush) {
-    SqliteAnalytics analytics(dir_);
     constexpr int kEvents = 5000;
+    SqliteAnalyticsOptions options;
+    options.queueCapacity = kEvents;
+    SqliteAnalytics analytics(dir_, {}, options);
     for (int i = 0; i < kEvents; ++i) {
         const std::string index = std::to_string(i);
         const std::array parameters{Text("i", index)};

@@ -96,7 +96,13 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string_view reason,
     const std::string stamp = LocalTimestamp();
     fs::path aside;
     for (int counter = 0;; ++counter) {
-        aside = WithSuffix(file, ".corrupt-" + stamp + (counter == 0 ? "" : "-" + std::to_string(counter)));
+        std::string name = ".corrupt-";
+        name += stamp;
+        if (counter > 0) {
+            name += '-';
+            name += std::to_string(counter);
+        }
+        aside = WithSuffix(file, name);
         bool taken = Exists(aside);
         for (const std::string_view suffix : kCompanionSuffixes) {
             taken = taken || Exists(WithSuffix(aside, suffix));

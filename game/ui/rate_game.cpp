@@ -1,0 +1,2 @@
+// placeholder
+#include "game/ui/rate_game.h"

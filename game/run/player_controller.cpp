@@ -28,6 +28,7 @@
 #include "game/run/map_manager.h"
 #include "game/run/run_rules.h"
 #include "game/ui/game_ui_manager.h"
+#include "game/ui/sound_controller.h"
 
 namespace game {
 
@@ -437,6 +438,7 @@ void PlayerController::ShowTextMultiplier() {
 }
 
 void PlayerController::ShowCelebration() {
+    if (SoundController* sounds = SoundController::Instance.Get()) sounds->PlaySoundByClip(sounds->sound_bravo);
     isCelebrate = true;
     engine::Time::SetTimeScale(1.0f);
     engine::Time::SetFixedDeltaTime(engine::Time::timeScale() * kPhysicsStep);

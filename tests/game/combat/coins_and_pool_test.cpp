@@ -97,7 +97,8 @@ TEST_F(CoinTest, EachKnockoutAddsOneCoinToTheRunButNotToTheSavedTotal) {
 
     EXPECT_EQ(manager->rewardCoin, 7);
     EXPECT_EQ(manager->totalCoin, 47);
-    EXPECT_EQ(coinLabel->text(), "47");
+    StepSeconds(0.2f);
+    EXPECT_EQ(coinLabel->text(), "47") << "the counter has rolled to the run's total";
     EXPECT_EQ(database->database.currentCoin, 40);
 }
 

@@ -9,6 +9,7 @@
 #include "content/asset_paths.h"
 #include "content/autoplay_bot.h"
 #include "content/scenes.h"
+#include "content/ui_dump.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
@@ -38,12 +39,17 @@ class Session {
 public:
     Session(const Options& options, uint32_t seed, engine::Runtime& runtime)
         : options_(options), runtime_(runtime) {
+        content::SetDebugControls(options.debug);
         content::RegisterScenes(runtime.engine);
         if (options.autoplay > 0) {
             engine::GameObject& holder = engine::GameObject::Create("Autoplay");
             auto& bot = holder.AddComponent<content::AutoplayBot>();
             bot.levelsToPlay = options.autoplay;
             bot.seed = seed;
+            bot.buyUpgrades = options.autoplayBuy;
+            bot.policy = options.autoplayPolicy == "next"  ? content::AutoplayBot::Policy::kNext
+                         : options.autoplayPolicy == "ads" ? content::AutoplayBot::Policy::kAds
+                                                           : content::AutoplayBot::Policy::kMixed;
             bot.onLevelReport = [](const std::string& line) {
                 std::printf("%s\n", line.c_str());
                 std::fflush(stdout);
@@ -68,6 +74,12 @@ public:
         return !runtime_.engine.quitRequested() && (options_.frames <= 0 || frames_ < options_.frames);
     }
 
+    // The end of the run: the interface dump, when asked for, shows the screen as it was left.
+    void Finish() {
+        if (options_.dumpUi) content::WriteInterfaceDump(runtime_.engine, *options_.dumpUi);
+        runtime_.engine.Shutdown();
+    }
+
 private:
     const Options& options_;
     engine::Runtime& runtime_;
@@ -87,7 +99,7 @@ int RunInWindow(const Options& options, const std::filesystem::path& dataDir, ui
     ServiceSetup services(options, dataDir, runtime.engine, false, true, seed);
     Session session(options, seed, runtime);
     window->RunLoop([&](float delta) { return session.Frame(delta); });
-    runtime.engine.Shutdown();
+    session.Finish();
     return 0;
 }
 
@@ -98,7 +110,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& dataDir, ui
     Session session(options, seed, runtime);
     while (session.Frame(kHeadlessStep)) {
     }
-    runtime.engine.Shutdown();
+    session.Finish();
     return 0;
 }
 
@@ -120,7 +132,7 @@ int SaveScreenshot(const Options& options, const std::filesystem::path& dataDir,
     for (int i = 1; i < frame && session.Frame(kHeadlessStep); ++i) {
     }
     const bool written = engine::CaptureFrameToPng(runtime.engine, runtime.render, 1, *options.screenshot);
-    runtime.engine.Shutdown();
+    session.Finish();
     return written ? 0 : 1;
 }
 

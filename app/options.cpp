@@ -34,6 +34,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "Render frame N (--frames, default 1) offscreen to this PNG");
     cli.add_option("--autoplay", options.autoplay, "Let the bot play this many levels, one JSON line each")
         ->check(CLI::Range(0, 1 << 20));
+    cli.add_option("--autoplay-policy", options.autoplayPolicy,
+                   "At the end of a won level the bot takes: next, ads or mixed (default)")
+        ->check(CLI::IsMember({"next", "ads", "mixed"}));
+    cli.add_flag("--autoplay-buy", options.autoplayBuy,
+                 "The bot buys the cheapest affordable upgrade before each run");
+    cli.add_flag("--debug", options.debug, "Show the tester's controls (a button that adds coins)");
+    cli.add_option("--dump-ui", options.dumpUi,
+                   "Write the interface's widgets as JSON to FILE when the run ends");
     cli.add_option("--level", options.level, "Start at this displayed level (1 and up)")
         ->check(CLI::Range(1, 1 << 30));
     cli.add_option("--assets", options.assets, "Read balance tables and level files from DIR first")

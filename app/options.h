@@ -20,6 +20,14 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;
     // Levels the bot plays by itself; 0: a person plays.
     int autoplay = 0;
+    // What the bot takes at the end of a won level: "next", "ads" or "mixed".
+    std::string autoplayPolicy = "mixed";
+    // The bot buys the cheapest affordable upgrade on each start screen.
+    bool autoplayBuy = false;
+    // The tester's controls in the game scene (a button that adds coins).
+    bool debug = false;
+    // Where to write the interface's widgets as JSON when the run ends.
+    std::optional<std::filesystem::path> dumpUi;
     // The displayed level to start at (the saved counter becomes level - 1).
     std::optional<int> level;
     std::optional<std::filesystem::path> assets;

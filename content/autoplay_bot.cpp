@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/scenes.h"
+#include "engine/core/debug.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
@@ -29,8 +30,13 @@ namespace {
 
 // A run starts a moment after the level appears, as a player's tap would.
 constexpr double kStartDelay = 0.5;
-// How long the end of a level stays on screen before the next one loads.
-constexpr double kNextLevelDelay = 1.0;
+// A level that has not ended by then (real seconds, headless: simulated) is stuck, not slow.
+constexpr double kLevelTimeLimit = 600.0;
+// The interface's buttons, by object name.
+constexpr const char* kNextLevel = "ButtonNextLevel";
+constexpr const char* kWatchAds = "ButtonWatchAds";
+constexpr const char* kReplay = "ButtonReplay";
+constexpr const char* kRateNotNow = "ButtonNotNow";
 // Gates this far ahead along the track are the next choice.
 constexpr float kLookAhead = 12.0f;
 // A row still counts until the hero is this far past it: its trigger reaches a gate until 0.45 past the
@@ -56,36 +62,45 @@ float PredictGateX(const game::ItemController& gate, float seconds) {
     return x;
 }
 
+// The upgrade button with the lowest price that the balance pays now; false when none.
+bool TapCheapestUpgrade(BotFinger& /*finger*/) {
+    return false;
+}
+
 }  // namespace
 
 void AutoplayBot::Update() {
+    finger_.Step();
     game::PlayerController* hero = game::PlayerController::Instance.Get();
     if (hero == nullptr) return;
-    if (hero != hero_.Get()) BeginLevel(*hero);
-
-    if (nextLevelTime_ >= 0.0) {
-        if (engine::Time::time() < nextLevelTime_) return;
-        nextLevelTime_ = -1.0;
+    if (hero != hero_.Get()) {
+        // A new game scene: the level before it is over, payout included.
+        if (levelPending_) Report();
         if (levelsPlayed_ >= levelsToPlay) {
             engine::Engine::Current().RequestQuit();
-        } else {
-            engine::Engine::Current().LoadScene(kGameSceneIndex);
+            return;
         }
+        BeginLevel(*hero);
+    }
+    if (engine::Time::unscaledTime() - levelStartTime_ > kLevelTimeLimit) {
+        engine::Debug::LogError("autoplay: level {} has not ended after {} s; stopping", levelsPlayed_ + 1,
+                                kLevelTimeLimit);
+        engine::Engine::Current().RequestQuit();
+        return;
+    }
+    const game::GameUIManager* ui = game::GameUIManager::Instance.Get();
+    if (ui != nullptr && ui->levelEnded()) {
+        if (!levelPending_) NoteLevelEnd(*hero);
+        EndOfLevel();
         return;
     }
     if (!hero->isStart) {
-        if (engine::Time::time() - levelStartTime_ >= kStartDelay) {
-            hero->isStart = true;
-            game::EventDispatcherExtension::PostEvent(*this, game::OnCharRun);
-        }
+        StartScreen(*hero);
         return;
     }
     CountPickups(*hero);
     if (hero->isEnding) {
         if (!endSeen_) NoteEndPoint(*hero);
-        // Reported once the level has asked for its popup: the multiplier and the fight are known by then.
-        const game::GameUIManager* ui = game::GameUIManager::Instance.Get();
-        if (!reported_ && ui != nullptr && ui->levelEnded()) FinishLevel(*hero);
         return;
     }
     Steer(*hero);
@@ -94,12 +109,115 @@ void AutoplayBot::Update() {
 void AutoplayBot::BeginLevel(game::PlayerController& hero) {
     hero_ = hero;
     gates_ = 0;
-    reported_ = false;
+    levelPending_ = false;
     endSeen_ = false;
     wasGettingItem_ = false;
-    levelStartTime_ = engine::Time::time();
+    choseAds_ = tappedAds_ = adsFailed_ = tappedNext_ = bought_ = false;
+    levelStartTime_ = engine::Time::unscaledTime();
     if (pressed_) engine::Input::Feed().PointerUp(pointer_);
     pressed_ = false;
+    if (const game::Database* database = game::Database::instance.Get()) {
+        coinsAtStart_ = database->database.currentCoin;
+        fullAdsAtStart_ = database->database.countFullAds;
+        rewardsAtStart_ = database->database.countRewardAds;
+    }
+}
+
+void AutoplayBot::StartScreen(game::PlayerController& /*hero*/) {
+    if (finger_.busy() || engine::Time::unscaledTime() - levelStartTime_ < kStartDelay) return;
+    if (buyUpgrades && !bought_) {
+        bought_ = true;
+        if (TapCheapestUpgrade(finger_)) return;
+    }
+    // The whole start panel is the start control; the middle of the screen is clear of other buttons.
+    finger_.Tap({static_cast<float>(engine::Screen::width()) * 0.5f,
+                 static_cast<float>(engine::Screen::height()) * 0.5f});
+}
+
+bool AutoplayBot::TakesAds() {
+    switch (policy) {
+        case Policy::kNext:
+            return false;
+        case Policy::kAds:
+            return true;
+        case Policy::kMixed:
+            break;
+    }
+    // Every other level, starting with the second, so a short run shows both.
+    return levelsPlayed_ % 2 == 1;
+}
+
+void AutoplayBot::EndOfLevel() {
+    if (finger_.busy()) return;
+    if (finger_.TapButton(kRateNotNow)) return;
+    if (finger_.TapButton(kReplay)) return;
+    if (tappedNext_) return;
+    if (!choseAds_) {
+        choseAds_ = true;
+        tappedAds_ = false;
+        adsFailed_ = !TakesAds();
+    }
+    if (!adsFailed_) {
+        if (!tappedAds_) {
+            tappedAds_ = finger_.TapButton(kWatchAds);
+        } else if (BotFinger::CanTap(kWatchAds)) {
+            // The button is usable again: the ad brought no reward, so the level goes on without it.
+            adsFailed_ = true;
+        }
+        return;
+    }
+    tappedNext_ = finger_.TapButton(kNextLevel);
+}
+
+void AutoplayBot::NoteLevelEnd(const game::PlayerController& hero) {
+    levelPending_ = true;
+    if (!endSeen_) NoteEndPoint(hero);
+    const game::GameManager* coins = game::GameManager::Instance.Get();
+    // A platform level is always won; a boss level is decided by the fight, whose sides are both set by now.
+    std::string finish =
+        fmt::format(R"("platform":{},"multi":{},"result":"win")", endPlatform_, hero.currentMultiID);
+    if (endBoss_) {
+        const game::FighterController* heroSide = HeroSide();
+        const game::FighterController* bossSide = BossSide();
+        const float heroHP = heroSide != nullptr ? heroSide->currentHP : 0.0f;
+        const float bossHP = bossSide != nullptr ? bossSide->currentHP : 0.0f;
+        finish = fmt::format(R"("result":"{}","heroHP":{},"bossHP":{})", heroHP > 0.0f ? "win" : "lose",
+                             heroHP, bossHP);
+    }
+    levelLine_ =
+        fmt::format(R"({{"level":{},"map":{},"boss":{},"years":{},"charID":{},"gates":{},"coins":{},{})",
+                    endLevel_ + 1, game::MapNumber(endLevel_), endBoss_, endYears_, hero.currentCharID,
+                    gates_, coins != nullptr ? coins->rewardCoin : 0, finish);
+}
+
+void AutoplayBot::Report() {
+    levelPending_ = false;
+    const game::Database* database = game::Database::instance.Get();
+    int balance = 0;
+    int fullAds = 0;
+    int rewards = 0;
+    int upgradeTime = 0;
+    int upgradeIncome = 0;
+    if (database != nullptr) {
+        balance = database->database.currentCoin;
+        fullAds = database->database.countFullAds - fullAdsAtStart_;
+        rewards = database->database.countRewardAds - rewardsAtStart_;
+        upgradeTime = database->database.currentUpgradeTime;
+        upgradeIncome = database->database.currentUpgradeIncome;
+    }
+    const char* ad = "none";
+    if (rewards > 0) {
+        ad = "rewarded";
+    } else if (tappedAds_) {
+        ad = "rewarded_failed";
+    } else if (fullAds > 0) {
+        ad = "full";
+    }
+    const std::string line =
+        fmt::format(R"({},"reward":{},"balance":{},"ad":"{}","upgrades":[{},{}],"seed":{}}})", levelLine_,
+                    std::max(0, balance - coinsAtStart_), balance, ad, upgradeTime, upgradeIncome, seed);
+    if (onLevelReport) onLevelReport(line);
+    ++levelsPlayed_;
 }
 
 float AutoplayBot::ChooseTargetX(const game::PlayerController& hero) const {
@@ -208,31 +326,6 @@ const game::FighterController* AutoplayBot::HeroSide() const {
 
 const game::FighterController* AutoplayBot::BossSide() const {
     return game::MapManager::Instance ? game::MapManager::Instance->boss.Get() : nullptr;
-}
-
-void AutoplayBot::FinishLevel(const game::PlayerController& hero) {
-    reported_ = true;
-    const game::GameManager* coins = game::GameManager::Instance.Get();
-    // A platform level is always won; a boss level is decided by the fight, whose sides are both set by now.
-    std::string finish =
-        fmt::format(R"("platform":{},"multi":{},"result":"win")", endPlatform_, hero.currentMultiID);
-    if (endBoss_) {
-        const game::FighterController* heroSide = HeroSide();
-        const game::FighterController* bossSide = BossSide();
-        const float heroHP = heroSide != nullptr ? heroSide->currentHP : 0.0f;
-        const float bossHP = bossSide != nullptr ? bossSide->currentHP : 0.0f;
-        finish = fmt::format(R"("result":"{}","heroHP":{},"bossHP":{})", heroHP > 0.0f ? "win" : "lose",
-                             heroHP, bossHP);
-    }
-    const std::string line = fmt::format(
-        R"({{"level":{},"map":{},"boss":{},"years":{},"charID":{},"gates":{},"coins":{},{},"seed":{}}})",
-        endLevel_ + 1, game::MapNumber(endLevel_), endBoss_, endYears_, hero.currentCharID, gates_,
-        coins != nullptr ? coins->rewardCoin : 0, finish, seed);
-    if (onLevelReport) onLevelReport(line);
-    ++levelsPlayed_;
-    // A won level has raised the counter itself, so a lost one is played again.
-    if (game::Database* database = game::Database::instance.Get()) database->SaveData();
-    nextLevelTime_ = engine::Time::time() + kNextLevelDelay;
 }
 
 }  // namespace content

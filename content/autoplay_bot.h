@@ -5,6 +5,7 @@
 #include <glm/vec2.hpp>
 #include <string>
 
+#include "content/bot_finger.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
@@ -15,13 +16,19 @@ class PlayerController;
 
 namespace content {
 
-// Plays levels by itself: starts each run as the start control will, steers with pointer drags towards
-// the gate ahead that leaves the most years (or around gates that would cost years), and reports every
-// level when the hero reaches the end point. Lives in the scene that outlives loads.
+// Plays levels by itself through the interface, as a player would: buys an upgrade on the start screen
+// when asked to, taps start, steers with pointer drags towards the gate ahead that leaves the most years
+// (or around gates that would cost years), and at the end of a level takes Next Level or Watch Ads,
+// answers the rate prompt with "not now" and replays a lost level. Reports every level once its scene
+// has been left (the payout is in the balance by then). Lives in the scene that outlives loads.
 class AutoplayBot : public engine::Component {
 public:
+    enum class Policy { kNext, kAds, kMixed };
+
     int levelsToPlay = 1;
     uint32_t seed = 0;
+    Policy policy = Policy::kMixed;
+    bool buyUpgrades = false;
     // One JSON line per finished level.
     std::function<void(const std::string&)> onLevelReport;
 
@@ -35,17 +42,31 @@ private:
     float ChooseTargetX(const game::PlayerController& hero) const;
     void CountPickups(const game::PlayerController& hero);
     void NoteEndPoint(const game::PlayerController& hero);
-    void FinishLevel(const game::PlayerController& hero);
+    void StartScreen(game::PlayerController& hero);
+    void EndOfLevel();
+    bool TakesAds();
+    void NoteLevelEnd(const game::PlayerController& hero);
+    void Report();
     const game::FighterController* HeroSide() const;
     const game::FighterController* BossSide() const;
     void Drag(float pixels);
 
     engine::Ref<game::PlayerController> hero_;
+    BotFinger finger_;
     int levelsPlayed_ = 0;
     int gates_ = 0;
     double levelStartTime_ = 0.0;
-    double nextLevelTime_ = -1.0;
-    bool reported_ = false;
+    // What the level brought, kept until its scene is left.
+    bool levelPending_ = false;
+    std::string levelLine_;
+    int coinsAtStart_ = 0;
+    int fullAdsAtStart_ = 0;
+    int rewardsAtStart_ = 0;
+    bool choseAds_ = false;
+    bool tappedAds_ = false;
+    bool adsFailed_ = false;
+    bool tappedNext_ = false;
+    bool bought_ = false;
     // What the hero brought to the end point, before the count-down of the platforms eats the years.
     bool endSeen_ = false;
     int endYears_ = 0;

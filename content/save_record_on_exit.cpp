@@ -4,7 +4,12 @@
 
 namespace content {
 
+void SaveRecordOnExit::OnApplicationQuit() {
+    quitting_ = true;
+}
+
 void SaveRecordOnExit::OnDestroy() {
+    if (quitting_) return;
     if (game::Database* database = game::Database::instance.Get()) database->SaveData();
 }
 

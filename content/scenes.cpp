@@ -11,12 +11,12 @@
 #include "content/effects.h"
 #include "content/enemy_look.h"
 #include "content/fight_panel.h"
+#include "content/loading_scene.h"
 #include "content/look.h"
 #include "content/projectiles.h"
 #include "content/save_record_on_exit.h"
 #include "content/sounds.h"
-#include "content/startup_loader.h"
-#include "content/tap_to_start.h"
+#include "content/start_screen.h"
 #include "content/templates.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/debug.h"
@@ -38,6 +38,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/combat/fighter_controller.h"
+#include "game/core/dont_destroy.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_manager.h"
 #include "game/progress/data_manager.h"
@@ -59,6 +60,8 @@ namespace content {
 namespace prim = engine::primitives;
 
 namespace {
+
+bool debugControls = false;
 
 // Scene tuning, as a designer would set it on the objects.
 constexpr float kHeroSpeed = 6.0f;
@@ -83,19 +86,23 @@ std::string ReadAsset(const char* relative) {
 }
 
 void BuildStartupScene() {
+    // The long-lived objects: each carries DontDestroy or marks itself to survive scene loads.
     engine::GameObject& database = engine::GameObject::Create("Database");
     database.AddComponent<game::Database>();
+    database.AddComponent<game::DontDestroy>();
 
     engine::GameObject& data = engine::GameObject::Create("DataManager");
     auto& tables = data.AddComponent<game::DataManager>();
     tables.data_ListMultilier_Default = ReadAsset("data/multipliers.json");
     tables.data_ListCharacter_Default = ReadAsset("data/characters.json");
     tables.data_ListUpgrade_Default = ReadAsset("data/upgrades.json");
+    data.AddComponent<game::DontDestroy>();
 
     // The services' fronts come before anything that reads them; each survives scene loads.
     engine::GameObject::Create("TrackerController").AddComponent<game::TrackerController>();
     engine::GameObject& remote = engine::GameObject::Create("RemoteConfigControl");
     remote.AddComponent<game::RemoteConfigControl>();
+    remote.AddComponent<game::DontDestroy>();
     auto& ads = engine::GameObject::Create("AdsManager").AddComponent<game::AdsManager>();
     if (const platform::AdUnitIds* ids = platform::Services::adUnits) {
         ads.sdkKey = ids->sdkKey;
@@ -114,10 +121,9 @@ void BuildStartupScene() {
     // Placed here rather than made on first use, so that the bus outlives every game scene from the start.
     engine::GameObject& bus = engine::GameObject::Create("EventDispatcher");
     bus.AddComponent<game::EventDispatcher>();
+    bus.AddComponent<game::DontDestroy>();
 
-    auto& loader = engine::GameObject::Create("StartupLoader").AddComponent<StartupLoader>();
-    loader.gameSceneIndex = kGameSceneIndex;
-    loader.keepAlive = {&database, &data, &remote, &bus};
+    BuildLoadingScreen();
 }
 
 engine::RectTransform& AddRect(engine::GameObject& object, const glm::vec2& size) {
@@ -216,15 +222,8 @@ void BuildGameScene() {
     auto& multiplierRect = AddRect(multiplierLabel, {600.0f, 160.0f});
     multiplierRect.SetAnchors({0.5f, 0.75f}, {0.5f, 0.75f});
     engine::Text& textMultiplier = AddText(multiplierLabel, 96);
-    engine::GameObject& coinLabel = engine::GameObject::Create("TextCoin", &canvas.transform());
-    auto& coinRect = AddRect(coinLabel, {360.0f, 110.0f});
-    coinRect.SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
-    coinRect.SetPivot({1.0f, 1.0f});
-    coinRect.SetAnchoredPosition({-40.0f, -40.0f});
-    engine::Text& textCoin = AddText(coinLabel, 64);
-    textCoin.SetText("0");
     auto& interface = canvas.AddComponent<game::GameUIManager>();
-    interface.textCoin = textCoin;
+    BuildMainInterface(canvas.transform(), interface, debugControls);
     engine::GameObject& fightPanel = BuildFightPanel(canvas);
     interface.panelFighting = &fightPanel;
 
@@ -295,16 +294,20 @@ void BuildGameScene() {
     gameManager.prefabHpLost = resources.Load<engine::GameObject>(kHpLostPath);
 
     engine::GameObject& session = engine::GameObject::Create("Session");
-    session.AddComponent<TapToStart>();
     session.AddComponent<SaveRecordOnExit>();
 }
 
 }  // namespace
 
+void SetDebugControls(bool enabled) {
+    debugControls = enabled;
+}
+
 void RegisterScenes(engine::Engine& engine) {
     engine::Resources& resources = engine.resources();
     RegisterPropTemplates(resources);
     RegisterCombatTemplates(resources);
+    RegisterInterfaceTemplates(resources);
     const int levels = RegisterLevelTemplates(resources);
     if (levels < kLevelCount) {
         engine::Debug::LogError("content: {} of {} level templates registered; see the errors above", levels,

@@ -1,0 +1,46 @@
+#include "content/bot_finger.h"
+
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+
+namespace content {
+
+namespace {
+
+const engine::RectTransform* TappableRect(std::string_view objectName) {
+    engine::GameObject* object = engine::GameObject::Find(objectName);
+    if (object == nullptr) return nullptr;
+    const auto* button = object->GetComponent<engine::Button>();
+    if (button == nullptr || !button->isActiveAndEnabled() || !button->interactable()) return nullptr;
+    return object->GetComponent<engine::RectTransform>();
+}
+
+}  // namespace
+
+void BotFinger::Step() {
+    if (!down_) return;
+    engine::Input::Feed().PointerUp(point_);
+    down_ = false;
+}
+
+void BotFinger::Tap(glm::vec2 screenPoint) {
+    point_ = screenPoint;
+    engine::Input::Feed().PointerDown(point_);
+    down_ = true;
+}
+
+bool BotFinger::CanTap(std::string_view objectName) {
+    return TappableRect(objectName) != nullptr;
+}
+
+bool BotFinger::TapButton(std::string_view objectName) {
+    const engine::RectTransform* rect = TappableRect(objectName);
+    if (rect == nullptr || down_) return false;
+    const auto corners = rect->GetWorldCorners();
+    Tap((corners[0] + corners[2]) * 0.5f);
+    return true;
+}
+
+}  // namespace content

@@ -96,6 +96,16 @@ void BM_GameSceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond);
 
+// The start screen waiting for the tap: the level strip, counters, upgrade buttons and the idle hero.
+void BM_UiFrameStartScreen(benchmark::State& state) {
+    HeadlessGame game(kLevel20);
+    game.LoadGameScene();
+    // A second of frames first: the strip's icons are made and laid out, the layout caches are filled.
+    game.runtime.engine.RunFrames(60);
+    bench::RunFramesCountingAllocations(state, [&] { game.runtime.engine.Frame(kStep); });
+}
+BENCHMARK(BM_UiFrameStartScreen);
+
 void BM_RunFrameGates(benchmark::State& state) {
     HeadlessGame game(kLevel20);
     game.LoadGameScene();

@@ -15,6 +15,7 @@
 #include "content/level_loader.h"
 #include "content_fixture.h"
 #include "engine/anim/animator_system.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/fx/particle_systems.h"
@@ -78,6 +79,7 @@ protected:
     engine::UiSystem ui{engine};
     engine::ParticleSystems particles{engine};
     engine::AnimatorSystem animators{engine};
+    engine::AudioSystem audio{engine, engine::AudioOutput::kSilent};
 
 private:
     std::filesystem::path folder_;
@@ -87,6 +89,9 @@ private:
 TEST_F(GameSceneTest, StartupKeepsTheServicesAndOpensTheGame) {
     engine.LoadScene(kStartupSceneIndex);
     Step(3);
+    EXPECT_EQ(engine.activeScene().buildIndex(), kStartupSceneIndex) << "the loading screen shows first";
+    // The bar fills in about four seconds before the game scene switches in.
+    Step(60 * 4 + 10);
     EXPECT_EQ(engine.activeScene().buildIndex(), kGameSceneIndex);
     ASSERT_TRUE(game::DataManager::Instance);
     EXPECT_EQ(game::DataManager::Instance->dataMultiplier.size(), 10u);
@@ -188,31 +193,25 @@ TEST_F(GameSceneTest, AutoplayBotSteersThroughLevelOneAndReportsIt) {
 namespace content {
 namespace {
 
-// Until the start screen and the victory popup exist, taps start the run and move on after a win.
-TEST_F(GameSceneTest, ATapStartsTheRunAndAnotherAfterTheEndOfTheLevelLoadsTheGameAgain) {
+// A tap anywhere on the start screen but its buttons starts the run; taps during the run change nothing.
+TEST_F(GameSceneTest, ATapOnTheStartScreenStartsTheRun) {
     PlayLevel(0);
     engine::Ref<game::PlayerController> hero = game::PlayerController::Instance;
     ASSERT_TRUE(hero);
     EXPECT_FALSE(hero->isStart);
-    const glm::vec2 point{270.0f, 480.0f};
-    engine::Input::Feed().PointerDown(point);
-    Step();
-    engine::Input::Feed().PointerUp(point);
-    Step();
+    const auto tap = [&](glm::vec2 point) {
+        engine::Input::Feed().PointerDown(point);
+        Step();
+        engine::Input::Feed().PointerUp(point);
+        Step();
+    };
+    tap({270.0f, 480.0f});
     EXPECT_TRUE(hero->isStart);
-
-    engine::Input::Feed().PointerDown(point);
-    Step();
-    engine::Input::Feed().PointerUp(point);
-    Step();
-    EXPECT_TRUE(hero) << "a tap during the run changes nothing";
-
-    game::GameUIManager::Instance->ShowPopupDefeat(2.0f);
-    engine::Input::Feed().PointerDown(point);
-    Step(2);
-    EXPECT_FALSE(hero) << "the game scene was loaded again";
-    EXPECT_TRUE(game::PlayerController::Instance);
-    EXPECT_EQ(game::Database::instance->database.currentLevel, 0) << "a lost level is played again";
+    ASSERT_TRUE(game::GameUIManager::Instance);
+    EXPECT_FALSE(game::GameUIManager::Instance->panelStart->activeSelf());
+    EXPECT_TRUE(game::GameUIManager::Instance->goLevelProgress->activeSelf());
+    tap({270.0f, 480.0f});
+    EXPECT_TRUE(hero) << "a tap during the run loads nothing";
 }
 
 struct BossCase {

@@ -11,6 +11,7 @@
 #include "content/effects.h"
 #include "content/enemy_look.h"
 #include "content/fight_panel.h"
+#include "content/defeat_setting_popups.h"
 #include "content/loading_scene.h"
 #include "content/look.h"
 #include "content/projectiles.h"
@@ -18,6 +19,7 @@
 #include "content/sounds.h"
 #include "content/start_screen.h"
 #include "content/templates.h"
+#include "content/upgrade_buttons.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
@@ -114,7 +116,15 @@ void BuildStartupScene() {
 
     engine::GameObject& sound = engine::GameObject::Create("SoundController");
     auto& sounds = sound.AddComponent<game::SoundController>();
-    sounds.audioSound = sound.AddComponent<engine::AudioSource>();
+    // The controller starts the music itself, from silence, so neither source plays on its own.
+    auto& music = sound.AddComponent<engine::AudioSource>();
+    music.SetClip(MusicClip());
+    music.SetLoop(true);
+    music.SetPlayOnAwake(false);
+    sounds.audioMusic = music;
+    auto& effects = sound.AddComponent<engine::AudioSource>();
+    effects.SetPlayOnAwake(false);
+    sounds.audioSound = effects;
     sounds.sound_melee = MeleeClip();
     sounds.sound_bravo = BravoClip();
 
@@ -224,8 +234,13 @@ void BuildGameScene() {
     engine::Text& textMultiplier = AddText(multiplierLabel, 96);
     auto& interface = canvas.AddComponent<game::GameUIManager>();
     BuildMainInterface(canvas.transform(), interface, debugControls);
+    interface.goUpgrade = &BuildUpgradeButtons(canvas.transform());
     engine::GameObject& fightPanel = BuildFightPanel(canvas);
     interface.panelFighting = &fightPanel;
+    // Popups last, so they draw over everything else.
+    engine::GameObject& popups = BuildDefeatSettingPopups(canvas.transform());
+    interface.popupDefeat = &popups.transform().GetChild(kPopupDefeatChild)->gameObject();
+    interface.popupSetting = &popups.transform().GetChild(kPopupSettingChild)->gameObject();
 
     // The hero: child 0 is its character model, as the companion item copies it.
     hero.transform().SetPosition({0.0f, 0.0f, 0.0f});

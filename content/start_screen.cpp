@@ -152,11 +152,11 @@ void BuildMainInterface(engine::Transform& canvas, game::GameUIManager& manager,
         if (ui) ui->OnCickStartGame();
     });
     engine::GameObject& hint =
-        ui::Widget(panelStart.transform(), "TapToPlay", ui::At({0.5f, 0.36f}, {0, 0}, {900, 130}));
+        ui::Widget(panelStart.transform(), "TapToPlay", ui::At({0.5f, 0.64f}, {0, 0}, {900, 130}));
     ui::Label(hint, 84, kWhite).SetText("TAP TO PLAY");
     hint.AddComponent<Pulse>();
     engine::GameObject& steer =
-        ui::Widget(panelStart.transform(), "Steer", ui::At({0.5f, 0.36f}, {0, -100}, {900, 70}));
+        ui::Widget(panelStart.transform(), "Steer", ui::At({0.5f, 0.64f}, {0, -100}, {900, 70}));
     ui::Label(steer, 44, {1.0f, 1.0f, 1.0f, 0.85f}).SetText("Drag left and right to steer");
 
     engine::GameObject& levelMap =
@@ -186,7 +186,7 @@ void BuildMainInterface(engine::Transform& canvas, game::GameUIManager& manager,
     engine::GameObject& coins = ui::Widget(canvas, "Coins", ui::At({1.0f, 1.0f}, {-230, -90}, {360, 110}));
     ui::Fill(coins, kPanel, engine::Image::Shape::kRoundedRect, 55.0f);
     engine::GameObject& coinLabel =
-        ui::Widget(coins.transform(), "TextCoin", ui::At({0.5f, 0.5f}, {-30, 0}, {260, 100}));
+        ui::Widget(coins.transform(), "TextCoin", ui::At({0.5f, 0.5f}, {-60, 0}, {200, 100}));
     engine::Text& textCoin = ui::Label(coinLabel, 64, kWhite);
     textCoin.SetAlignment(engine::TextAlignment::kMiddleRight);
     textCoin.SetText("0");
@@ -196,10 +196,6 @@ void BuildMainInterface(engine::Transform& canvas, game::GameUIManager& manager,
         ui::Widget(canvas, "ButtonSetting", ui::At({0.0f, 1.0f}, {100, -90}, {120, 120}));
     engine::Button& settingButton = ui::MakeButton(settings, kSettings, "\u2699", 76);
     settings.GetComponent<engine::Image>()->SetShape(engine::Image::Shape::kCircle);
-
-    // Above the ad banner's band at the bottom of the screen.
-    engine::GameObject& upgrades =
-        ui::Widget(canvas, "Upgrades", ui::At({0.5f, 0.0f}, {0, 390}, {1000, 380}));
 
     if (debugControls) {
         engine::GameObject& hack =
@@ -220,7 +216,6 @@ void BuildMainInterface(engine::Transform& canvas, game::GameUIManager& manager,
     manager.prefabIconLevel = resources.Load<engine::GameObject>(kIconLevelPath);
     manager.tfIconLevel = &strip.transform();
     manager.buttonSetting = &settingButton;
-    manager.goUpgrade = &upgrades;
     manager.fillLevelProgress = &fill;
     manager.levelCurrent = &current;
     manager.levelNext = &next;

@@ -19,8 +19,8 @@ void RegisterInterfaceTemplates(engine::Resources& resources);
 
 // The main interface's own widgets on the game scene's canvas, wired into `manager`: the start panel
 // (the whole screen is the start control), the level strip and counter, the coin counter, the settings
-// button, the holder of the upgrade buttons, the in-run progress bar and the layer of floating messages.
-// With `debugControls`, a button that adds coins. Popups and upgrade buttons are built separately.
+// button, the in-run progress bar and the layer of floating messages. With `debugControls`, a button that
+// adds coins. Popups and upgrade buttons are built separately.
 void BuildMainInterface(engine::Transform& canvas, game::GameUIManager& manager, bool debugControls);
 
 }  // namespace content

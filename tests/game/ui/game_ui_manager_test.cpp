@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "content/start_screen.h"
+#include "content/upgrade_buttons.h"
+#include "engine/anim/animator_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
@@ -29,6 +31,7 @@ protected:
         canvas.AddComponent<engine::CanvasScaler>().SetReferenceResolution({1080.0f, 1920.0f});
         auto& manager = canvas.AddComponent<GameUIManager>();
         content::BuildMainInterface(canvas.transform(), manager, false);
+        manager.goUpgrade = &content::BuildUpgradeButtons(canvas.transform());
         popupEnding = &engine::GameObject::Create("PopupEnding", &canvas.transform());
         popupEnding->SetActive(false);
         popupDefeat = &engine::GameObject::Create("PopupDefeat", &canvas.transform());
@@ -60,6 +63,7 @@ protected:
     }
 
     engine::UiSystem ui{engine};
+    engine::AnimatorSystem animators{engine};
     engine::GameObject* popupEnding = nullptr;
     engine::GameObject* popupDefeat = nullptr;
 };

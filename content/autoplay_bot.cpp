@@ -36,7 +36,9 @@ constexpr double kLevelTimeLimit = 600.0;
 constexpr const char* kNextLevel = "ButtonNextLevel";
 constexpr const char* kWatchAds = "ButtonWatchAds";
 constexpr const char* kReplay = "ButtonReplay";
-constexpr const char* kRateNotNow = "ButtonNotNow";
+// "Not now" on the star popup, "Later" on the yes/no one.
+constexpr const char* kRateNotNow = "NotNow";
+constexpr const char* kRateLater = "Later";
 // Gates this far ahead along the track are the next choice.
 constexpr float kLookAhead = 12.0f;
 // A row still counts until the hero is this far past it: its trigger reaches a gate until 0.45 past the
@@ -149,7 +151,7 @@ bool AutoplayBot::TakesAds() {
 
 void AutoplayBot::EndOfLevel() {
     if (finger_.busy()) return;
-    if (finger_.TapButton(kRateNotNow)) return;
+    if (finger_.TapButton(kRateNotNow) || finger_.TapButton(kRateLater)) return;
     if (finger_.TapButton(kReplay)) return;
     if (tappedNext_) return;
     if (!choseAds_) {

@@ -15,6 +15,7 @@
 #include "content/loading_scene.h"
 #include "content/look.h"
 #include "content/projectiles.h"
+#include "content/rate_popups.h"
 #include "content/save_record_on_exit.h"
 #include "content/sounds.h"
 #include "content/start_screen.h"
@@ -323,6 +324,7 @@ void RegisterScenes(engine::Engine& engine) {
     RegisterPropTemplates(resources);
     RegisterCombatTemplates(resources);
     RegisterInterfaceTemplates(resources);
+    RegisterRatePopups(resources);
     const int levels = RegisterLevelTemplates(resources);
     if (levels < kLevelCount) {
         engine::Debug::LogError("content: {} of {} level templates registered; see the errors above", levels,

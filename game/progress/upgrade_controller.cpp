@@ -157,10 +157,12 @@ void UpgradeController::OnClickUpgrade() {
         saved->SpendCoin(cost >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(cost));
         if (GameUIManager::Instance) GameUIManager::Instance->UpdateTextCoin(saved->database.currentCoin);
         RefreshAllButtons();
-        SetClickable(false);
-        waitingFree_ = true;
+        // The free level is offered only while there is one to give: past the top row the ad would pay
+        // nothing.
+        waitingFree_ = !IsMax();
         adPending_ = false;
-        if (buttonUpgradeFree) {
+        SetClickable(false);
+        if (buttonUpgradeFree && waitingFree_) {
             buttonUpgradeFree->SetInteractable(true);
             buttonUpgradeFree->gameObject().SetActive(true);
         }

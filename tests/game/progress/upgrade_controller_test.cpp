@@ -232,22 +232,17 @@ TEST_F(UpgradeTest, TheLastRowShowsMaxForGood) {
     EXPECT_FALSE(Clickable(*incomeButton));
 }
 
-TEST_F(UpgradeTest, AFreeLevelAfterThePurchaseThatReachedTheLastRowStaysThere) {
+TEST_F(UpgradeTest, APurchaseThatReachesTheLastRowOffersNoFreeLevel) {
     database->database.currentUpgradeTime = 2;
     Build(5000);
     EXPECT_EQ(timeButton->textLevel->text(), "Lv 3");
     Buy(*timeButton);
     ASSERT_EQ(saved().currentUpgradeTime, 3);
     EXPECT_EQ(timeButton->textLevel->text(), "MAX");
-    EXPECT_FALSE(Clickable(*timeButton));
-
-    WatchFreeLevel(*timeButton);
-    EXPECT_EQ(saved().currentUpgradeTime, 3) << "no row beyond the table's last";
-    EXPECT_EQ(Hero().currentScore, 300);
-    EXPECT_EQ(timeButton->textLevel->text(), "MAX");
     EXPECT_EQ(timeButton->textCost->text(), "MAX");
-    EXPECT_FALSE(FreeOffered(*timeButton));
+    EXPECT_FALSE(FreeOffered(*timeButton)) << "an ad past the top row would pay nothing";
     EXPECT_FALSE(Clickable(*timeButton)) << "MAX stays unclickable";
+    EXPECT_EQ(Hero().currentScore, 300);
 }
 
 TEST_F(UpgradeTest, AnAdThatBringsNoRewardLeavesTheFreeLevelOnOffer) {

@@ -18,6 +18,7 @@
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_manager.h"
 #include "game/progress/database.h"
+#include "game/progress/upgrade_controller.h"
 #include "game/run/item_controller.h"
 #include "game/run/map_manager.h"
 #include "game/run/player_controller.h"
@@ -32,6 +33,8 @@ namespace {
 constexpr double kStartDelay = 0.5;
 // A level that has not ended by then (real seconds, headless: simulated) is stuck, not slow.
 constexpr double kLevelTimeLimit = 600.0;
+// Real seconds before a tap that changed nothing is made again.
+constexpr double kRetapDelay = 1.0;
 // The interface's buttons, by object name.
 constexpr const char* kNextLevel = "ButtonNextLevel";
 constexpr const char* kWatchAds = "ButtonWatchAds";
@@ -64,9 +67,20 @@ float PredictGateX(const game::ItemController& gate, float seconds) {
     return x;
 }
 
-// The upgrade button with the lowest price that the balance pays now; false when none.
-bool TapCheapestUpgrade(BotFinger& /*finger*/) {
-    return false;
+// Taps the upgrade button with the lowest price that the balance pays now; false when there is none.
+bool TapCheapestUpgrade(BotFinger& finger) {
+    const game::GameUIManager* ui = game::GameUIManager::Instance.Get();
+    const game::Database* database = game::Database::instance.Get();
+    if (ui == nullptr || database == nullptr) return false;
+    const game::UpgradeController* cheapest = nullptr;
+    for (const auto& upgrade : ui->arUpgrades) {
+        if (!upgrade || upgrade->IsMax() ||
+            upgrade->cost > static_cast<float>(database->database.currentCoin))
+            continue;
+        if (!BotFinger::CanTap(upgrade->gameObject().name())) continue;
+        if (cheapest == nullptr || upgrade->cost < cheapest->cost) cheapest = upgrade.Get();
+    }
+    return cheapest != nullptr && finger.TapButton(cheapest->gameObject().name());
 }
 
 }  // namespace
@@ -115,6 +129,7 @@ void AutoplayBot::BeginLevel(game::PlayerController& hero) {
     endSeen_ = false;
     wasGettingItem_ = false;
     choseAds_ = tappedAds_ = adsFailed_ = tappedNext_ = bought_ = false;
+    lastTapTime_ = -kRetapDelay;
     levelStartTime_ = engine::Time::unscaledTime();
     if (pressed_) engine::Input::Feed().PointerUp(pointer_);
     pressed_ = false;
@@ -131,6 +146,9 @@ void AutoplayBot::StartScreen(game::PlayerController& /*hero*/) {
         bought_ = true;
         if (TapCheapestUpgrade(finger_)) return;
     }
+    // What the payout adds is counted from here, after any purchase.
+    if (const game::Database* database = game::Database::instance.Get())
+        coinsAtStart_ = database->database.currentCoin;
     // The whole start panel is the start control; the middle of the screen is clear of other buttons.
     finger_.Tap({static_cast<float>(engine::Screen::width()) * 0.5f,
                  static_cast<float>(engine::Screen::height()) * 0.5f});
@@ -153,22 +171,27 @@ void AutoplayBot::EndOfLevel() {
     if (finger_.busy()) return;
     if (finger_.TapButton(kRateNotNow) || finger_.TapButton(kRateLater)) return;
     if (finger_.TapButton(kReplay)) return;
-    if (tappedNext_) return;
     if (!choseAds_) {
         choseAds_ = true;
-        tappedAds_ = false;
         adsFailed_ = !TakesAds();
     }
+    // A tap that a button did not take (it was still growing in) is made again a moment later.
+    const double now = engine::Time::unscaledTime();
+    if (now - lastTapTime_ < kRetapDelay) return;
     if (!adsFailed_) {
         if (!tappedAds_) {
             tappedAds_ = finger_.TapButton(kWatchAds);
+            if (tappedAds_) lastTapTime_ = now;
         } else if (BotFinger::CanTap(kWatchAds)) {
             // The button is usable again: the ad brought no reward, so the level goes on without it.
             adsFailed_ = true;
         }
         return;
     }
-    tappedNext_ = finger_.TapButton(kNextLevel);
+    if (finger_.TapButton(kNextLevel)) {
+        tappedNext_ = true;
+        lastTapTime_ = now;
+    }
 }
 
 void AutoplayBot::NoteLevelEnd(const game::PlayerController& hero) {

@@ -66,6 +66,7 @@ private:
     bool tappedAds_ = false;
     bool adsFailed_ = false;
     bool tappedNext_ = false;
+    double lastTapTime_ = 0.0;
     bool bought_ = false;
     // What the hero brought to the end point, before the count-down of the platforms eats the years.
     bool endSeen_ = false;

@@ -9,12 +9,19 @@ namespace content {
 
 namespace {
 
+constexpr float kMinimumPixels = 8.0f;
+
 const engine::RectTransform* TappableRect(std::string_view objectName) {
     engine::GameObject* object = engine::GameObject::Find(objectName);
     if (object == nullptr) return nullptr;
     const auto* button = object->GetComponent<engine::Button>();
     if (button == nullptr || !button->isActiveAndEnabled() || !button->interactable()) return nullptr;
-    return object->GetComponent<engine::RectTransform>();
+    const auto* rect = object->GetComponent<engine::RectTransform>();
+    if (rect == nullptr) return nullptr;
+    // A button still growing in from nothing cannot be hit yet.
+    const auto corners = rect->GetWorldCorners();
+    const glm::vec2 size = corners[2] - corners[0];
+    return size.x >= kMinimumPixels && size.y >= kMinimumPixels ? rect : nullptr;
 }
 
 }  // namespace

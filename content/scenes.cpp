@@ -8,19 +8,22 @@
 
 #include "content/asset_paths.h"
 #include "content/characters.h"
+#include "content/defeat_setting_popups.h"
 #include "content/effects.h"
 #include "content/enemy_look.h"
 #include "content/fight_panel.h"
-#include "content/defeat_setting_popups.h"
 #include "content/loading_scene.h"
 #include "content/look.h"
+#include "content/particle_coins.h"
 #include "content/projectiles.h"
 #include "content/rate_popups.h"
 #include "content/save_record_on_exit.h"
+#include "content/screen_anchor.h"
 #include "content/sounds.h"
 #include "content/start_screen.h"
 #include "content/templates.h"
 #include "content/upgrade_buttons.h"
+#include "content/victory_popup.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
@@ -49,6 +52,7 @@
 #include "game/run/camera_follow.h"
 #include "game/run/clamp_score.h"
 #include "game/run/map_manager.h"
+#include "game/run/particle_lock_at.h"
 #include "game/run/player_controller.h"
 #include "game/services/ads_manager.h"
 #include "game/services/remote_config_control.h"
@@ -179,6 +183,33 @@ void BuildGround() {
     }
 }
 
+// The payout's coin burst: a copy in the scene (playing the registered template would change every later
+// copy), its coins drawn on the interface layer and pulled into the coin counter.
+engine::GameObject& BuildInterfaceCoinBurst(game::GameUIManager& interface, engine::Transform& layer) {
+    engine::GameObject& burst =
+        engine::Instantiate(*engine::Resources::Current().Load<engine::GameObject>(kCoinBlastUIPath));
+    burst.SetActive(false);
+    auto* system = burst.GetComponent<engine::ParticleSystem>();
+    // Drawn as interface coins instead, over the popup; slower and longer, so the stream reads.
+    system->settings.startColor.a = 0.0f;
+    system->settings.gravityModifier = 0.0f;
+    system->settings.startSpeed = 1.6f;
+    system->settings.startLifetime = 1.6f;
+    engine::GameObject& target = engine::GameObject::Create("CoinTarget");
+    auto& anchor = target.AddComponent<ScreenAnchor>();
+    anchor.widget = interface.imgCoin->GetComponent<engine::RectTransform>();
+    anchor.distance = game::GameManager::kInterfaceBurstDistance;
+    auto& attractor = burst.AddComponent<game::ParticleLockAt>();
+    attractor.target = &target.transform();
+    attractor.particle = system;
+    attractor.lockAtTime = 1.0f;
+    attractor.startLifetime = 1.6f;
+    auto& coins = burst.AddComponent<ParticleCoins>();
+    coins.particle = system;
+    coins.layer = &layer;
+    return burst;
+}
+
 void BuildGameScene() {
     auto& resources = engine::Resources::Current();
     engine::Physics::IgnoreLayerCollision(kRagdollLayer, kEnemyLayer);
@@ -238,10 +269,14 @@ void BuildGameScene() {
     interface.goUpgrade = &BuildUpgradeButtons(canvas.transform());
     engine::GameObject& fightPanel = BuildFightPanel(canvas);
     interface.panelFighting = &fightPanel;
-    // Popups last, so they draw over everything else.
+    // Popups last, so they draw over everything else but the coin counter, which rolls during the payout.
+    interface.popupEnding = &BuildVictoryPopup(canvas.transform());
     engine::GameObject& popups = BuildDefeatSettingPopups(canvas.transform());
     interface.popupDefeat = &popups.transform().GetChild(kPopupDefeatChild)->gameObject();
     interface.popupSetting = &popups.transform().GetChild(kPopupSettingChild)->gameObject();
+    interface.textCoin->transform().parent()->SetAsLastSibling();
+    engine::GameObject& burstLayer = engine::GameObject::Create("CoinBurst", &canvas.transform());
+    burstLayer.AddComponent<engine::RectTransform>();
 
     // The hero: child 0 is its character model, as the companion item copies it.
     hero.transform().SetPosition({0.0f, 0.0f, 0.0f});
@@ -304,7 +339,7 @@ void BuildGameScene() {
     auto& gameManager = effects.AddComponent<game::GameManager>();
     gameManager.tfFX = &effects.transform();
     gameManager.fx_coin_blast = resources.Load<engine::GameObject>(kCoinBlastPath);
-    gameManager.fx_coin_blast_UI = resources.Load<engine::GameObject>(kCoinBlastUIPath);
+    gameManager.fx_coin_blast_UI = &BuildInterfaceCoinBurst(interface, burstLayer.transform());
     // Damage numbers rise on the fight panel, so they leave with it when a popup opens.
     gameManager.panelFighting = &fightPanel.transform();
     gameManager.prefabHpLost = resources.Load<engine::GameObject>(kHpLostPath);

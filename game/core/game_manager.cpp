@@ -1,6 +1,8 @@
 #include "game/core/game_manager.h"
 
 #include "engine/core/debug.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/scr_pool.h"
 #include "game/progress/database.h"
 #include "game/services/ads_manager.h"
@@ -38,8 +40,16 @@ void GameManager::ShowCoinBlastUI(engine::Transform& posStart) {
         engine::Debug::LogError("GameManager.ShowCoinBlastUI: fx_coin_blast_UI is not set");
         return;
     }
+    glm::vec3 position = posStart.position();
+    // An interface element stands on the screen, not in the world: the burst starts just in front of the
+    // camera, under it.
+    const auto* widget = posStart.gameObject().GetComponent<engine::RectTransform>();
+    if (const engine::Camera* camera = engine::Camera::main(); widget != nullptr && camera != nullptr) {
+        const glm::vec2 screen = widget->ScreenPosition();
+        position = camera->ScreenToWorldPoint({screen.x, screen.y, kInterfaceBurstDistance});
+    }
+    fx_coin_blast_UI->transform().SetPosition(position);
     fx_coin_blast_UI->SetActive(true);
-    fx_coin_blast_UI->transform().SetPosition(posStart.position());
 }
 
 engine::Routine GameManager::CoDisableObject(engine::Ref<engine::GameObject> go, float delay) {

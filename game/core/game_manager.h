@@ -14,6 +14,8 @@ namespace game {
 class GameManager : public engine::Component {
 public:
     static inline engine::Ref<GameManager> Instance;
+    // How far in front of the camera the interface coin burst plays, in world units.
+    static constexpr float kInterfaceBurstDistance = 3.0f;
 
     int rewardCoin = 0;
     int totalCoin = 0;

@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "content/asset_paths.h"
 #include "content/autoplay_bot.h"
 #include "content/level_loader.h"
+#include "content/ui_dump.h"
 #include "content_fixture.h"
 #include "engine/anim/animator_system.h"
 #include "engine/audio/audio_system.h"
@@ -32,8 +34,8 @@
 #include "game/progress/database.h"
 #include "game/run/map_manager.h"
 #include "game/run/player_controller.h"
-#include "game/services/remote_config_control.h"
 #include "game/services/player_prefs.h"
+#include "game/services/remote_config_control.h"
 #include "game/ui/game_ui_manager.h"
 
 namespace content {
@@ -98,8 +100,8 @@ TEST_F(GameSceneTest, StartupKeepsTheServicesAndOpensTheGame) {
     EXPECT_FALSE(game::DataManager::Instance->dataCharacters.empty());
     EXPECT_FALSE(game::DataManager::Instance->dataUpgrades.empty());
     EXPECT_TRUE(game::Database::instance);
-    for (const char* name :
-         {"Database", "DataManager", "EventDispatcher", "TrackerController", "RemoteConfigControl", "AdsManager"}) {
+    for (const char* name : {"Database", "DataManager", "EventDispatcher", "TrackerController",
+                             "RemoteConfigControl", "AdsManager"}) {
         engine::GameObject* object = engine::GameObject::Find(name);
         ASSERT_NE(object, nullptr) << name;
         EXPECT_EQ(object->scene(), &engine.persistentScene()) << name;
@@ -164,9 +166,10 @@ TEST_F(GameSceneTest, TheHeroRunsToTheEndOfLevelOne) {
 namespace content {
 namespace {
 
-// The bot plays level 1 to its end point by dragging alone and reports it; a well-steered run reaches
-// the top eras, and the level counter moves on as a won level would.
-TEST_F(GameSceneTest, AutoplayBotSteersThroughLevelOneAndReportsIt) {
+// The bot plays level 1 through the interface: the loading screen, a tap on the start screen, the drags
+// of the run, Next Level on the victory popup and the reload; a well-steered run reaches the top eras,
+// and the payout is in the saved balance by the time the level is reported.
+TEST_F(GameSceneTest, AutoplayBotPlaysLevelOneThroughTheInterfaceAndReportsIt) {
     engine::GameObject& holder = engine::GameObject::Create("Autoplay");
     auto& bot = holder.AddComponent<AutoplayBot>();
     std::vector<std::string> lines;
@@ -177,14 +180,21 @@ TEST_F(GameSceneTest, AutoplayBotSteersThroughLevelOneAndReportsIt) {
     engine.LoadScene(kStartupSceneIndex);
     for (int frame = 0; frame < 60 * 60 && !engine.quitRequested(); ++frame) Step();
 
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 1u) << DumpInterface(engine);
     EXPECT_NE(lines[0].find(R"("level":1,"map":1,"boss":false,)"), std::string::npos) << lines[0];
     const size_t years = lines[0].find(R"("years":)");
     ASSERT_NE(years, std::string::npos);
     EXPECT_GE(std::stoi(lines[0].substr(years + 8)), 1500) << lines[0];
     EXPECT_NE(lines[0].find(R"("seed":5})"), std::string::npos) << lines[0];
+    const int balance = game::Database::instance->database.currentCoin;
+    EXPECT_GT(balance, 0);
+    EXPECT_NE(lines[0].find(
+                  fmt::format(R"("reward":{},"balance":{},"ad":"none","upgrades":[0,0])", balance, balance)),
+              std::string::npos)
+        << lines[0];
     EXPECT_TRUE(engine.quitRequested());
     EXPECT_EQ(game::Database::instance->database.currentLevel, 1);
+    EXPECT_EQ(game::PlayerController::Instance->transform().position().z, 0.0f) << "the next level is loaded";
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void BM_LogEvent(benchmark::State& state) {
             game::Tracker::LogEvent(record);
             // The worker stores fewer events a second than this loop sends; keep the queue from filling,
             // outside the measured time and count (a flush allocates).
-            if (++sent % 4096 == 0) {
+            if (++sent % 1024 == 0) {
                 state.PauseTiming();
                 const size_t atPause = bench::ThreadAllocationCount();
                 analytics.Flush();

@@ -14,6 +14,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/ui/text.h"
 #include "game/combat/fighter_controller.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_manager.h"
@@ -39,6 +40,11 @@ constexpr double kRetapDelay = 1.0;
 constexpr const char* kNextLevel = "ButtonNextLevel";
 constexpr const char* kWatchAds = "ButtonWatchAds";
 constexpr const char* kReplay = "ButtonReplay";
+// The ad overlay's full-screen panel, its close button, and the label that says a rewarded ad has paid.
+constexpr const char* kAdPanel = "FullScreenAd";
+constexpr const char* kAdClose = "Close";
+constexpr const char* kAdStatus = "Status";
+constexpr const char* kRewardEarned = "Reward earned!";
 // "Not now" on the star popup, "Later" on the yes/no one.
 constexpr const char* kRateNotNow = "NotNow";
 constexpr const char* kRateLater = "Later";
@@ -87,6 +93,7 @@ bool TapCheapestUpgrade(BotFinger& finger) {
 
 void AutoplayBot::Update() {
     finger_.Step();
+    if (CloseAdOverlay()) return;
     game::PlayerController* hero = game::PlayerController::Instance.Get();
     if (hero == nullptr) return;
     if (hero != hero_.Get()) {
@@ -120,6 +127,24 @@ void AutoplayBot::Update() {
         return;
     }
     Steer(*hero);
+}
+
+// A full-screen ad drawn over the window waits for a tap on its close button, which a player gives once
+// the ad has run (a rewarded one only once it has paid). Headless, ads close by themselves.
+bool AutoplayBot::CloseAdOverlay() {
+    const engine::GameObject* ad = engine::GameObject::Find(kAdPanel);
+    if (ad == nullptr) return false;
+    const engine::GameObject* close = nullptr;
+    for (size_t i = 0; i < ad->transform().childCount(); ++i) {
+        const engine::GameObject& child = ad->transform().GetChild(i)->gameObject();
+        if (child.name() == kAdClose) close = &child;
+        if (child.name() == kAdStatus && child.activeSelf()) {
+            const auto* status = child.GetComponentInChildren<engine::Text>();
+            if (status == nullptr || status->text() != kRewardEarned) return true;
+        }
+    }
+    if (close != nullptr && !finger_.busy()) finger_.TapButton(*close);
+    return true;
 }
 
 void AutoplayBot::BeginLevel(game::PlayerController& hero) {

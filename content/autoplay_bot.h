@@ -42,6 +42,7 @@ private:
     float ChooseTargetX(const game::PlayerController& hero) const;
     void CountPickups(const game::PlayerController& hero);
     void NoteEndPoint(const game::PlayerController& hero);
+    bool CloseAdOverlay();
     void StartScreen(game::PlayerController& hero);
     void EndOfLevel();
     bool TakesAds();

@@ -11,8 +11,7 @@ namespace {
 
 constexpr float kMinimumPixels = 8.0f;
 
-const engine::RectTransform* TappableRect(std::string_view objectName) {
-    engine::GameObject* object = engine::GameObject::Find(objectName);
+const engine::RectTransform* TappableRect(const engine::GameObject* object) {
     if (object == nullptr) return nullptr;
     const auto* button = object->GetComponent<engine::Button>();
     if (button == nullptr || !button->isActiveAndEnabled() || !button->interactable()) return nullptr;
@@ -39,11 +38,16 @@ void BotFinger::Tap(glm::vec2 screenPoint) {
 }
 
 bool BotFinger::CanTap(std::string_view objectName) {
-    return TappableRect(objectName) != nullptr;
+    return TappableRect(engine::GameObject::Find(objectName)) != nullptr;
 }
 
 bool BotFinger::TapButton(std::string_view objectName) {
-    const engine::RectTransform* rect = TappableRect(objectName);
+    const engine::GameObject* object = engine::GameObject::Find(objectName);
+    return object != nullptr && TapButton(*object);
+}
+
+bool BotFinger::TapButton(const engine::GameObject& object) {
+    const engine::RectTransform* rect = TappableRect(&object);
     if (rect == nullptr || down_) return false;
     const auto corners = rect->GetWorldCorners();
     Tap((corners[0] + corners[2]) * 0.5f);

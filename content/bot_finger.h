@@ -3,6 +3,10 @@
 #include <glm/vec2.hpp>
 #include <string_view>
 
+namespace engine {
+class GameObject;
+}
+
 namespace content {
 
 // Taps the interface through the input front, as a finger would: down on one frame, up on the next, so
@@ -17,6 +21,7 @@ public:
     // Taps the middle of the active, interactable button on the object of that name; false when there is
     // none to tap now.
     bool TapButton(std::string_view objectName);
+    bool TapButton(const engine::GameObject& object);
     // Whether such a button is on screen and can be tapped.
     static bool CanTap(std::string_view objectName);
 

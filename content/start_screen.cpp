@@ -26,7 +26,9 @@ constexpr glm::vec4 kIconText{0.15f, 0.18f, 0.35f, 1.0f};
 constexpr glm::vec4 kCurrentRing{1.0f, 0.80f, 0.18f, 1.0f};
 constexpr glm::vec4 kPassed{0.25f, 0.78f, 0.35f, 1.0f};
 constexpr glm::vec4 kBoss{0.90f, 0.20f, 0.25f, 1.0f};
-constexpr glm::vec4 kTrack{0.05f, 0.05f, 0.15f, 0.55f};
+// A light track with a dark rim reads over both the sky and the grass.
+constexpr glm::vec4 kTrack{0.10f, 0.12f, 0.28f, 0.9f};
+constexpr glm::vec4 kTrackFace{1.0f, 1.0f, 1.0f, 0.9f};
 constexpr glm::vec4 kProgress{0.30f, 0.85f, 0.45f, 1.0f};
 constexpr glm::vec4 kSettings{0.20f, 0.24f, 0.45f, 0.85f};
 constexpr glm::vec4 kDebug{0.55f, 0.20f, 0.55f, 0.9f};
@@ -172,10 +174,12 @@ void BuildMainInterface(engine::Transform& canvas, game::GameUIManager& manager,
     engine::GameObject& progress =
         ui::Widget(canvas, "LevelProgress", ui::At({0.5f, 1.0f}, {0, -200}, {760, 150}));
     engine::GameObject& track =
-        ui::Widget(progress.transform(), "Track", ui::At({0.5f, 0.5f}, {0, 0}, {560, 44}));
-    ui::Fill(track, kTrack, engine::Image::Shape::kRoundedRect, 22.0f);
-    engine::GameObject& fillObject = ui::Widget(track.transform(), "Fill", ui::Stretch(6.0f));
-    engine::Image& fill = ui::Fill(fillObject, kProgress, engine::Image::Shape::kRoundedRect, 16.0f);
+        ui::Widget(progress.transform(), "Track", ui::At({0.5f, 0.5f}, {0, 0}, {580, 56}));
+    ui::Fill(track, kTrack, engine::Image::Shape::kRoundedRect, 28.0f);
+    engine::GameObject& face = ui::Widget(track.transform(), "Face", ui::Stretch(6.0f));
+    ui::Fill(face, kTrackFace, engine::Image::Shape::kRoundedRect, 22.0f);
+    engine::GameObject& fillObject = ui::Widget(track.transform(), "Fill", ui::Stretch(9.0f));
+    engine::Image& fill = ui::Fill(fillObject, kProgress, engine::Image::Shape::kRoundedRect, 19.0f);
     fill.SetType(engine::Image::Type::kFilled);
     fill.SetFillMethod(engine::Image::FillMethod::kHorizontal);
     fill.SetFillAmount(0.0f);

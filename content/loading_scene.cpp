@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
+#include "game/ui/canvas_scaler_match.h"
 #include "game/ui/loading_manager.h"
 
 namespace content {
@@ -40,6 +41,7 @@ void BuildLoadingScreen() {
     canvas.AddComponent<engine::Canvas>();
     auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
     scaler.SetReferenceResolution({1080.0f, 1920.0f});
+    canvas.AddComponent<game::CanvasScalerMatch>().arAanvasScaler = {&scaler};
     Backdrop(canvas.transform());
 
     engine::GameObject& title =

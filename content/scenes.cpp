@@ -57,6 +57,7 @@
 #include "game/services/ads_manager.h"
 #include "game/services/remote_config_control.h"
 #include "game/services/tracker_controller.h"
+#include "game/ui/canvas_scaler_match.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/sound_controller.h"
 #include "platform/ads/ad_settings.h"
@@ -254,7 +255,10 @@ void BuildGameScene() {
     engine::GameObject& canvas = engine::GameObject::Create("Canvas");
     canvas.AddComponent<engine::RectTransform>();
     canvas.AddComponent<engine::Canvas>();
-    canvas.AddComponent<engine::CanvasScaler>().SetReferenceResolution({1080.0f, 1920.0f});
+    auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
+    scaler.SetReferenceResolution({1080.0f, 1920.0f});
+    // Wide screens (tablets) fit by height, so nothing runs off the top or bottom.
+    canvas.AddComponent<game::CanvasScalerMatch>().arAanvasScaler = {&scaler};
     engine::GameObject& scoreHolder = engine::GameObject::Create("Score", &canvas.transform());
     AddRect(scoreHolder, {320.0f, 110.0f});
     engine::GameObject& scoreLabel = engine::GameObject::Create("TextScore", &scoreHolder.transform());

@@ -32,6 +32,7 @@
 #include "game/core/event_dispatcher.h"
 #include "game/progress/data_manager.h"
 #include "game/progress/database.h"
+#include "game/progress/date_time_text.h"
 #include "game/run/map_manager.h"
 #include "game/run/player_controller.h"
 #include "game/services/player_prefs.h"
@@ -202,6 +203,22 @@ TEST_F(GameSceneTest, AutoplayBotPlaysLevelOneThroughTheInterfaceAndReportsIt) {
 
 namespace content {
 namespace {
+
+// Quitting stores the record once: a second save as the scene is torn down would stamp it with the quit
+// time instead of the time of the save before.
+TEST_F(GameSceneTest, QuittingStoresTheRecordOnce) {
+    PlayLevel(0);
+    using Clock = std::chrono::system_clock;
+    game::DateTimeText::SetClock([] { return Clock::from_time_t(1709634030); });
+    game::Database::instance->SaveData();
+    const std::string savedAt = game::Database::instance->database.lastActiveTime;
+    game::DateTimeText::SetClock([] { return Clock::from_time_t(1709634030 + 3600); });
+    engine.Shutdown();
+    game::DateTimeText::SetClock({});
+    game::GameData stored;
+    ASSERT_TRUE(engine::FromJson(game::PlayerPrefs::GetString("DATABASE"), stored, "DATABASE"));
+    EXPECT_EQ(stored.lastActiveTime, savedAt);
+}
 
 // A tap anywhere on the start screen but its buttons starts the run; taps during the run change nothing.
 TEST_F(GameSceneTest, ATapOnTheStartScreenStartsTheRun) {

@@ -46,7 +46,7 @@ void BuildLoadingScreen() {
 
     engine::GameObject& title =
         ui::Widget(canvas.transform(), "Title", ui::At({0.5f, 0.62f}, {0, 0}, {1000, 220}));
-    ui::Label(title, 150, kWhite).SetText("EPOCH DASH");
+    ui::Label(title, 124, kWhite).SetText("EPOCH DASH");
     engine::GameObject& tagline =
         ui::Widget(canvas.transform(), "Tagline", ui::At({0.5f, 0.62f}, {0, -150}, {1000, 90}));
     ui::Label(tagline, 56, kGold).SetText("Run through the ages");

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "content/sounds.h"
 #include "engine/core/transform.h"
 #include "engine/ui/rect_transform.h"
+#include "game/ui/sound_controller.h"
 
 namespace content::ui {
 
@@ -60,6 +62,11 @@ engine::Button& MakeButton(engine::GameObject& object, const glm::vec4& color, s
     auto& button = object.AddComponent<engine::Button>();
     button.SetTargetGraphic(&face);
     object.AddComponent<PressScale>();
+    // Every tap answers with a click, as players expect of a button.
+    button.onClick().AddListener([] {
+        if (game::SoundController* sounds = game::SoundController::Instance.Get())
+            sounds->PlaySoundByClip(ClickClip());
+    });
     engine::GameObject& label = Widget(object.transform(), "Label", Stretch());
     Label(label, fontSize, textColor).SetText(std::string(text));
     return button;

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "content/particle_coins.h"
+#include "content/screen_anchor.h"
 #include "content/ui_kit.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
@@ -79,9 +81,10 @@ engine::ParticleSettings UpgradeSparkle() {
     burst.loop = false;
     burst.playOnAwake = false;
     burst.startLifetime = 0.7f;
-    burst.startSpeed = 3.5f;
+    burst.startSpeed = 1.4f;
     burst.startSize = 0.16f;
-    burst.startColor = kSparkle;
+    // Drawn as interface dots (ParticleCoins), not in the world.
+    burst.startColor = glm::vec4(glm::vec3(kSparkle), 0.0f);
     burst.gravityModifier = 0.3f;
     burst.shape.type = engine::EmitterShape::Cone;
     burst.shape.radius = 0.2f;
@@ -167,7 +170,15 @@ engine::GameObject& UpgradeButton(engine::Transform& holder, std::string_view na
     // 6: a burst on every upgrade.
     engine::GameObject& burst = engine::GameObject::Create("FX_Upgrade", &at);
     burst.transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
-    burst.AddComponent<engine::ParticleSystem>(UpgradeSparkle());
+    auto& sparkle = burst.AddComponent<engine::ParticleSystem>(UpgradeSparkle());
+    // The sparks fly in front of the camera under the button and are drawn as interface dots over it:
+    // world particles would draw behind the interface.
+    auto& anchor = burst.AddComponent<ScreenAnchor>();
+    anchor.widget = button.GetComponent<engine::RectTransform>();
+    auto& sparks = burst.AddComponent<ParticleCoins>();
+    sparks.particle = &sparkle;
+    sparks.layer = &at;
+    sparks.coinSize = 30.0f;
 
     auto& animator = button.AddComponent<engine::Animator>(PulseAnimation());
     auto& pulse = button.AddComponent<HighlightPulse>();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/service_setup.h"
+#include "app/simulate.h"
 #include "content/asset_paths.h"
 #include "content/autoplay_bot.h"
 #include "content/scenes.h"
@@ -144,6 +145,7 @@ int RunGame(const Options& options) {
         return game::RunPrefsCommand(*options.prefsCommand, dataDir, std::cout, std::cerr);
     if (options.eventsCommand)
         return platform::RunEventsCommand(*options.eventsCommand, dataDir, std::cout, std::cerr);
+    if (options.simulateCommand) return RunSimulateCommand(*options.simulateCommand, std::cout, std::cerr);
 
     engine::DataFolder::Ensure(dataDir);
     engine::Debug::Init(dataDir / "epoch-dash.log", spdlog::level::info);

@@ -53,6 +53,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         "--remote", options.remoteSource,
         "Remote settings document: a file or an http(s) URL (default: remote_url in settings.json)");
     cli.add_flag("--offline", options.offline, "Act as if the device had no network");
+    cli.add_flag("--stats", options.stats, "Print the frames drawn and the frame times at exit");
     cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
 
@@ -62,9 +63,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     CLI::App* events = cli.add_subcommand("events",
                                           "Print the stored analytics events: [--tail N] [--name NAME] "
                                           "[--json] | --user");
+    CLI::App* simulate =
+        cli.add_subcommand("simulate",
+                           "Play levels many times headless and write the balance: --levels A-B --runs N "
+                           "--policy best|random|careless|all --jobs N --upgrades N --out DIR");
     // Everything after the command's name belongs to the command.
     prefs->prefix_command();
     events->prefix_command();
+    simulate->prefix_command();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -72,6 +78,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     }
     if (prefs->parsed()) options.prefsCommand = CommandWords(*prefs, options);
     if (events->parsed()) options.eventsCommand = CommandWords(*events, options);
+    if (simulate->parsed()) options.simulateCommand = simulate->remaining();
     return std::nullopt;
 }
 

@@ -39,6 +39,10 @@ struct Options {
     bool offline = false;
     // `epoch-dash prefs ...`: the words after "prefs".
     std::optional<std::vector<std::string>> prefsCommand;
+    // Print the frames drawn and the frame times (median, 99th percentile, maximum) at exit.
+    bool stats = false;
+    // `epoch-dash simulate ...`: the words after "simulate".
+    std::optional<std::vector<std::string>> simulateCommand;
     // `epoch-dash events ...`: the words after "events".
     std::optional<std::vector<std::string>> eventsCommand;
 };

@@ -76,8 +76,9 @@ void BuildGate(engine::Transform& parent, const LevelGate& gate, size_t index) {
                                               FlatMaterial(palette::kPortalGood));
     // Well in front of the glass (towards the camera behind the hero): see-through things are drawn back
     // to front by their origin, and a label low on the glass must still count as nearer than the glass.
-    AddLabel(portal.transform(), "Value", {0.0f, 0.22f, -0.2f}, 0.55f);
-    AddLabel(portal.transform(), "Unit", {0.0f, -0.38f, -0.2f}, 0.3f);
+    // Long values ("+1000") shrink to stay inside the glass, clear of the neighbouring gate's label.
+    AddLabel(portal.transform(), "Value", {0.0f, 0.22f, -0.2f}, 0.55f).SetMaxWidth(kPortalWidth * 0.75f);
+    AddLabel(portal.transform(), "Unit", {0.0f, -0.38f, -0.2f}, 0.3f).SetMaxWidth(kPortalWidth * 0.75f);
 
     const float halfWidth = kPortalWidth / 2.0f;
     AddShape(object.transform(), "Post L", prim::Box({kPostWidth, kPortalHeight, kPostWidth}),

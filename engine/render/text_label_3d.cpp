@@ -16,6 +16,7 @@ TextLabel3D::TextLabel3D(const TextLabel3D& other)
     : Renderer(other),
       text_(other.text_),
       size_(other.size_),
+      maxWidth_(other.maxWidth_),
       color_(other.color_),
       alignment_(other.alignment_),
       faceCamera_(other.faceCamera_),
@@ -45,7 +46,12 @@ void TextLabel3D::SetFont(std::shared_ptr<Font> font) {
 
 float TextLabel3D::scale() {
     const float lineHeight = font()->lineHeight();
-    return lineHeight > 0.0f ? size_ / lineHeight : 0.0f;
+    float s = lineHeight > 0.0f ? size_ / lineHeight : 0.0f;
+    if (maxWidth_ > 0.0f && mesh_) {
+        const float width = mesh_->bounds().extents.x * 2.0f;
+        if (width * s > maxWidth_) s = maxWidth_ / width;
+    }
+    return s;
 }
 
 Bounds TextLabel3D::localBounds() {

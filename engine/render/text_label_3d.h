@@ -32,6 +32,10 @@ public:
     // World height of one line.
     float size() const { return size_; }
     void SetSize(float lineHeight) { size_ = lineHeight; }
+    // The widest the label may be, in its object's space: a longer text is drawn smaller to fit, so a
+    // label never runs out of its panel into its neighbour's. 0: no limit.
+    float maxWidth() const { return maxWidth_; }
+    void SetMaxWidth(float width) { maxWidth_ = width; }
     const glm::vec4& color() const { return color_; }
     void SetColor(const glm::vec4& color) { color_ = color; }
     LabelAlignment alignment() const { return alignment_; }
@@ -57,6 +61,7 @@ private:
 
     std::string text_;
     float size_ = 1.0f;
+    float maxWidth_ = 0.0f;
     glm::vec4 color_{1.0f};
     LabelAlignment alignment_ = LabelAlignment::Center;
     bool faceCamera_ = false;

@@ -49,6 +49,20 @@ TEST_F(RenderTextLabelTest, LinesAlignAboutTheOriginAndTheBlockIsCentredOnIt) {
     EXPECT_NEAR(label->localBounds().center.y, 0.0f, 0.25f);
 }
 
+TEST_F(RenderTextLabelTest, AWidthLimitShrinksLongTextsAndLeavesShortOnesAlone) {
+    label->SetMaxWidth(2.0f);
+    label->SetText("x3");
+    const float shortHeight = label->localBounds().size().y;
+    EXPECT_LT(label->localBounds().size().x, 2.0f);
+    label->SetText("+100000");
+    const Bounds bounds = label->localBounds();
+    EXPECT_NEAR(bounds.size().x, 2.0f, 1e-3f) << "drawn smaller to fit";
+    EXPECT_LT(bounds.size().y, shortHeight) << "in proportion";
+
+    TextLabel3D copy(*label);
+    EXPECT_EQ(copy.maxWidth(), 2.0f) << "copies of a template keep the limit";
+}
+
 TEST_F(RenderTextLabelTest, DrawsBlendedWithTheFontAtlasAndCanFaceTheCamera) {
     label->SetColor({1.0f, 0.5f, 0.0f, 1.0f});
     Step();

@@ -31,8 +31,9 @@ inline constexpr glm::vec4 kRock{0.58f, 0.58f, 0.62f, 1.0f};
 inline constexpr glm::vec4 kBark{0.52f, 0.34f, 0.20f, 1.0f};
 inline constexpr glm::vec4 kLeaves{0.26f, 0.66f, 0.32f, 1.0f};
 inline constexpr glm::vec4 kRuin{0.86f, 0.80f, 0.66f, 1.0f};
-inline constexpr glm::vec4 kPortalGood{0.15f, 0.80f, 0.75f, 0.55f};
-inline constexpr glm::vec4 kPortalBad{0.95f, 0.22f, 0.22f, 0.55f};
+// Deep and nearly opaque, so the white labels read against the light track behind the glass.
+inline constexpr glm::vec4 kPortalGood{0.05f, 0.55f, 0.62f, 0.82f};
+inline constexpr glm::vec4 kPortalBad{0.85f, 0.15f, 0.18f, 0.82f};
 inline constexpr glm::vec4 kPortalFrame{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 kHeroSkin{1.0f, 0.80f, 0.62f, 1.0f};
 inline constexpr glm::vec4 kHeroCloth{0.20f, 0.50f, 0.95f, 1.0f};

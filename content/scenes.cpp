@@ -263,7 +263,10 @@ void BuildGameScene() {
     AddRect(scoreHolder, {320.0f, 110.0f});
     engine::GameObject& scoreLabel = engine::GameObject::Create("TextScore", &scoreHolder.transform());
     AddRect(scoreLabel, {320.0f, 110.0f});
-    engine::Text& textScore = AddText(scoreLabel, 72);
+    engine::Text& textScore = AddText(scoreLabel, 80);
+    // A heavy dark outline: the label floats over the white track.
+    textScore.SetOutlineColor({0.05f, 0.05f, 0.15f, 0.95f});
+    textScore.SetOutlineDistance({4.0f, 4.0f});
     engine::GameObject& multiplierLabel = engine::GameObject::Create("TextMultiplier", &canvas.transform());
     auto& multiplierRect = AddRect(multiplierLabel, {600.0f, 160.0f});
     multiplierRect.SetAnchors({0.5f, 0.75f}, {0.5f, 0.75f});

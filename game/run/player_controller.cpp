@@ -238,6 +238,10 @@ void PlayerController::AnimateScoreLabel(bool good) {
     };
     engine::Tweens::TextRoll(*this, text, setText, std::to_string(currentScore), 0.5f, true)
         .SetEase(engine::Ease::Linear);
+    // The label pops as the gate is taken, so every change is seen even in a glance.
+    engine::Transform& label = textScore->transform();
+    engine::Tweens::KillAll(label, true);
+    engine::Tweens::PunchScale(label, glm::vec3(0.35f, 0.35f, 0.0f), 0.35f, 6, 0.5f);
 
     auto color = [this] { return textScore ? textScore->color() : kWhite; };
     auto setColor = [this](const glm::vec4& value) {
@@ -438,7 +442,8 @@ void PlayerController::ShowTextMultiplier() {
 }
 
 void PlayerController::ShowCelebration() {
-    if (SoundController* sounds = SoundController::Instance.Get()) sounds->PlaySoundByClip(sounds->sound_bravo);
+    if (SoundController* sounds = SoundController::Instance.Get())
+        sounds->PlaySoundByClip(sounds->sound_bravo);
     isCelebrate = true;
     engine::Time::SetTimeScale(1.0f);
     engine::Time::SetFixedDeltaTime(engine::Time::timeScale() * kPhysicsStep);

@@ -71,6 +71,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     prefs->prefix_command();
     events->prefix_command();
     simulate->prefix_command();
+    // The command lists its own options.
+    simulate->set_help_flag();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

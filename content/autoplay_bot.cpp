@@ -73,6 +73,24 @@ float PredictGateX(const game::ItemController& gate, float seconds) {
     return x;
 }
 
+// The nearest row of gates ahead: every gate within a unit of the closest one. `rowZ` is set to its place.
+std::vector<game::ItemController*> NextRow(const game::PlayerController& hero, float& rowZ) {
+    const glm::vec3 position = hero.transform().position();
+    std::vector<game::ItemController*> row;
+    rowZ = position.z + kLookAhead;
+    for (engine::GameObject* object : engine::GameObject::FindGameObjectsWithTag("Item")) {
+        auto* gate = object->GetComponent<game::ItemController>();
+        const float z = object->transform().position().z;
+        if (gate == nullptr || z < position.z - kRowPassed || z > position.z + kLookAhead) continue;
+        if (z < rowZ - 1.0f) {
+            row.clear();
+            rowZ = z;
+        }
+        if (std::abs(z - rowZ) <= 1.0f) row.push_back(gate);
+    }
+    return row;
+}
+
 // Taps the upgrade button with the lowest price that the balance pays now; false when there is none.
 bool TapCheapestUpgrade(BotFinger& finger) {
     const game::GameUIManager* ui = game::GameUIManager::Instance.Get();
@@ -156,6 +174,8 @@ void AutoplayBot::BeginLevel(game::PlayerController& hero) {
     choseAds_ = tappedAds_ = adsFailed_ = tappedNext_ = bought_ = false;
     lastTapTime_ = -kRetapDelay;
     levelStartTime_ = engine::Time::unscaledTime();
+    steeringRandom_.seed(seed);
+    randomGate_ = {};
     if (pressed_) engine::Input::Feed().PointerUp(pointer_);
     pressed_ = false;
     if (const game::Database* database = game::Database::instance.Get()) {
@@ -272,19 +292,8 @@ void AutoplayBot::Report() {
 
 float AutoplayBot::ChooseTargetX(const game::PlayerController& hero) const {
     const glm::vec3 position = hero.transform().position();
-    // The nearest row of gates ahead: every gate within a unit of the closest one.
-    std::vector<const game::ItemController*> row;
-    float rowZ = position.z + kLookAhead;
-    for (engine::GameObject* object : engine::GameObject::FindGameObjectsWithTag("Item")) {
-        const auto* gate = object->GetComponent<game::ItemController>();
-        const float z = object->transform().position().z;
-        if (gate == nullptr || z < position.z - kRowPassed || z > position.z + kLookAhead) continue;
-        if (z < rowZ - 1.0f) {
-            row.clear();
-            rowZ = z;
-        }
-        if (std::abs(z - rowZ) <= 1.0f) row.push_back(gate);
-    }
+    float rowZ = 0.0f;
+    const std::vector<game::ItemController*> row = NextRow(hero, rowZ);
     if (row.empty()) return 0.0f;
 
     // Candidates: through each gate, or through the open lane between and beside them.
@@ -317,8 +326,21 @@ float AutoplayBot::ChooseTargetX(const game::PlayerController& hero) const {
     return bestX;
 }
 
+float AutoplayBot::RandomGateX(const game::PlayerController& hero) {
+    float rowZ = 0.0f;
+    const std::vector<game::ItemController*> row = NextRow(hero, rowZ);
+    if (row.empty()) return hero.transform().position().x;
+    // One draw per row, kept until the row is passed, so the hero does not wander between its gates.
+    if (std::find(row.begin(), row.end(), randomGate_.Get()) == row.end())
+        randomGate_ = *row[steeringRandom_() % row.size()];
+    const float seconds =
+        hero.moveSpeed > 0.0f ? (rowZ - hero.transform().position().z) / hero.moveSpeed : 0.0f;
+    return std::clamp(PredictGateX(*randomGate_, seconds), -hero.borderX, hero.borderX);
+}
+
 void AutoplayBot::Steer(game::PlayerController& hero) {
-    const float targetX = ChooseTargetX(hero);
+    if (steering == Steering::kCareless) return;
+    const float targetX = steering == Steering::kRandom ? RandomGateX(hero) : ChooseTargetX(hero);
     const float errorX = targetX - hero.transform().position().x;
     if (hero.MaxDistance <= 0.0f) return;
     // A drag over a third of the screen moves the hero MaxDistance sideways.

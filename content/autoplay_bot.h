@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
+#include <random>
 #include <string>
 
 #include "content/bot_finger.h"
@@ -11,6 +12,7 @@
 
 namespace game {
 class FighterController;
+class ItemController;
 class PlayerController;
 }  // namespace game
 
@@ -24,10 +26,15 @@ namespace content {
 class AutoplayBot : public engine::Component {
 public:
     enum class Policy { kNext, kAds, kMixed };
+    // How a run is steered: towards the gate that leaves the most years; towards a gate of each row drawn
+    // at random; or not at all, taking whatever stands in the hero's lane (no level holds anything that
+    // stops the hero, so a careless player has nothing to dodge).
+    enum class Steering { kBest, kRandom, kCareless };
 
     int levelsToPlay = 1;
     uint32_t seed = 0;
     Policy policy = Policy::kMixed;
+    Steering steering = Steering::kBest;
     bool buyUpgrades = false;
     // One JSON line per finished level.
     std::function<void(const std::string&)> onLevelReport;
@@ -40,6 +47,7 @@ private:
     void BeginLevel(game::PlayerController& hero);
     void Steer(game::PlayerController& hero);
     float ChooseTargetX(const game::PlayerController& hero) const;
+    float RandomGateX(const game::PlayerController& hero);
     void CountPickups(const game::PlayerController& hero);
     void NoteEndPoint(const game::PlayerController& hero);
     bool CloseAdOverlay();
@@ -78,6 +86,10 @@ private:
     bool wasGettingItem_ = false;
     bool pressed_ = false;
     glm::vec2 pointer_{0.0f};
+    // The random steering draws from a generator of its own, seeded from `seed` at every level, so that
+    // the game's own draws (engine::Random) stay what they would be without the bot.
+    std::mt19937 steeringRandom_;
+    engine::Ref<game::ItemController> randomGate_;
 };
 
 }  // namespace content

@@ -1,9 +1,11 @@
 #include "app/game_app.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/service_setup.h"
 #include "app/simulate.h"
@@ -18,8 +20,10 @@
 #include "engine/render/screenshot.h"
 #include "engine/runtime/runtime.h"
 #include "engine/storage/prefs.h"
+#include "engine/window/frame_stats.h"
 #include "engine/window/offscreen_context.h"
 #include "engine/window/quit_signal.h"
+#include "engine/window/stats_overlay.h"
 #include "engine/window/window.h"
 #include "game/progress/database.h"
 #include "game/services/player_prefs.h"
@@ -35,11 +39,16 @@ constexpr int kScreenshotWidth = 540;
 constexpr int kScreenshotHeight = 960;
 constexpr int kLevelsWithoutDisplay = 3;
 
+// What --stats measures: a window's frames take real time; headless steps are fixed, so only the
+// work done for each one says anything.
+enum class FrameTiming { kWallClock, kCpu };
+
 // Builds the game into a runtime: scenes, the bot when asked, the level to start at.
 class Session {
 public:
-    Session(const Options& options, uint32_t seed, engine::Runtime& runtime)
-        : options_(options), runtime_(runtime) {
+    Session(const Options& options, uint32_t seed, engine::Runtime& runtime, FrameTiming timing)
+        : options_(options), runtime_(runtime), timing_(timing) {
+        if (options.stats) frameStats_.emplace();
         content::SetDebugControls(options.debug);
         content::RegisterScenes(runtime.engine);
         if (options.autoplay > 0) {
@@ -62,7 +71,16 @@ public:
 
     // One frame; false once the game should stop.
     bool Frame(float deltaSeconds) {
-        runtime_.engine.Frame(deltaSeconds);
+        if (frameStats_ && timing_ == FrameTiming::kCpu) {
+            const auto begun = std::chrono::steady_clock::now();
+            runtime_.engine.Frame(deltaSeconds);
+            frameStats_->Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
+        } else {
+            runtime_.engine.Frame(deltaSeconds);
+            // A window's step is the time since the previous frame began, so it measures that frame; the
+            // first one only covers the set-up before the loop.
+            if (frameStats_ && frames_ > 0) frameStats_->Add(deltaSeconds);
+        }
         ++frames_;
         if (!levelSet_ && options_.level) {
             // The saved record is read when the start-up scene wakes, before the game scene loads.
@@ -77,13 +95,31 @@ public:
 
     // The end of the run: the interface dump, when asked for, shows the screen as it was left.
     void Finish() {
+        if (frameStats_) PrintStats();
         if (options_.dumpUi) content::WriteInterfaceDump(runtime_.engine, *options_.dumpUi);
         runtime_.engine.Shutdown();
     }
 
 private:
+    void PrintStats() const {
+        const engine::FrameStats::Summary summary = frameStats_->Summarize();
+        constexpr double kMs = 1000.0;
+        if (timing_ == FrameTiming::kWallClock) {
+            engine::Debug::Log(
+                "stats: {} frames drawn; frame time median {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms", frames_,
+                summary.median * kMs, summary.p99 * kMs, summary.max * kMs);
+        } else {
+            engine::Debug::Log(
+                "stats: {} frames of a fixed {:.2f} ms step; CPU time per frame median {:.2f} ms, "
+                "p99 {:.2f} ms, max {:.2f} ms",
+                frames_, kHeadlessStep * kMs, summary.median * kMs, summary.p99 * kMs, summary.max * kMs);
+        }
+    }
+
     const Options& options_;
     engine::Runtime& runtime_;
+    FrameTiming timing_;
+    std::optional<engine::FrameStats> frameStats_;
     int frames_ = 0;
     bool levelSet_ = false;
 };
@@ -98,8 +134,14 @@ int RunInWindow(const Options& options, const std::filesystem::path& dataDir, ui
     }
     engine::Runtime runtime(false, std::move(backend));
     ServiceSetup services(options, dataDir, runtime.engine, false, true, seed);
-    Session session(options, seed, runtime);
-    window->RunLoop([&](float delta) { return session.Frame(delta); });
+    Session session(options, seed, runtime, FrameTiming::kWallClock);
+    // F3 in the window shows it; declared after the session so it leaves the renderer first.
+    engine::StatsOverlay overlay(runtime.render);
+    window->RunLoop([&](float delta) {
+        overlay.SetShown(window->statsOverlay());
+        overlay.AddFrame(delta, runtime.render.stats());
+        return session.Frame(delta);
+    });
     session.Finish();
     return 0;
 }
@@ -108,7 +150,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& dataDir, ui
     engine::QuitSignal::Install();
     engine::Runtime runtime(true);
     ServiceSetup services(options, dataDir, runtime.engine, true, false, seed);
-    Session session(options, seed, runtime);
+    Session session(options, seed, runtime, FrameTiming::kCpu);
     while (session.Frame(kHeadlessStep)) {
     }
     session.Finish();
@@ -127,7 +169,7 @@ int SaveScreenshot(const Options& options, const std::filesystem::path& dataDir,
     ServiceSetup services(options, dataDir, runtime.engine, true, true, seed);
     Options once = options;
     once.frames = 0;
-    Session session(once, seed, runtime);
+    Session session(once, seed, runtime, FrameTiming::kCpu);
     // Through the session, so that --level and the bot take part as in any other run.
     const int frame = options.frames > 0 ? options.frames : 1;
     for (int i = 1; i < frame && session.Frame(kHeadlessStep); ++i) {

@@ -159,7 +159,11 @@ void BuildMainInterface(engine::Transform& canvas, game::GameUIManager& manager,
     hint.AddComponent<Pulse>();
     engine::GameObject& steer =
         ui::Widget(panelStart.transform(), "Steer", ui::At({0.5f, 0.64f}, {0, -100}, {900, 70}));
-    ui::Label(steer, 44, {1.0f, 1.0f, 1.0f, 0.85f}).SetText("Drag left and right to steer");
+    engine::Text& steerText = ui::Label(steer, 46, kWhite);
+    steerText.SetText("Drag left and right to steer");
+    // Small text over the white track: only a heavy outline keeps it readable.
+    steerText.SetOutlineColor({0.05f, 0.05f, 0.15f, 0.95f});
+    steerText.SetOutlineDistance({4.0f, 4.0f});
 
     engine::GameObject& levelMap =
         ui::Widget(canvas, "LevelMap", ui::At({0.5f, 1.0f}, {0, -330}, {1000, 300}));

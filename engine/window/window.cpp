@@ -180,7 +180,9 @@ void Window::Handle(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) SetFullscreen(!fullscreen_);
+            if (event.key.repeat != 0) break;
+            if (event.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen_);
+            if (event.key.keysym.sym == SDLK_F3) statsOverlay_ = !statsOverlay_;
             break;
         default:
             break;

@@ -30,7 +30,8 @@ struct WindowSettings {
 
 // The game's window: an OpenGL surface whose drawable size is the Screen's. Each PumpEvents feeds the
 // mouse and the first touch into the input feed, pauses the engine while the window is minimised or
-// out of focus, and turns closing, Ctrl+C and SIGTERM into Engine::RequestQuit; F11 toggles full screen.
+// out of focus, and turns closing, Ctrl+C and SIGTERM into Engine::RequestQuit; F11 toggles full screen
+// and F3 the statistics overlay (drawn by whoever reads `statsOverlay`).
 class Window {
 public:
     // An error result (logged), never a crash, without a display or without OpenGL 3.3: the caller then
@@ -58,6 +59,7 @@ public:
     bool minimized() const { return minimized_; }
     bool focused() const { return focused_; }
     bool quitRequested() const { return quitRequested_; }
+    bool statsOverlay() const { return statsOverlay_; }
     SDL_Window* sdlWindow() const;
 
 private:
@@ -80,6 +82,7 @@ private:
     bool focused_ = true;
     bool pausedByWindow_ = false;
     bool quitRequested_ = false;
+    bool statsOverlay_ = false;
     PointerSource pointer_ = PointerSource::None;
     int64_t finger_ = 0;
 };

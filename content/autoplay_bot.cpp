@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "content/scenes.h"
@@ -73,22 +74,24 @@ float PredictGateX(const game::ItemController& gate, float seconds) {
     return x;
 }
 
-// The nearest row of gates ahead: every gate within a unit of the closest one. `rowZ` is set to its place.
-std::vector<game::ItemController*> NextRow(const game::PlayerController& hero, float& rowZ) {
+// The nearest row of gates ahead, into `row`: every gate within a unit of the closest one. `rowZ` is set
+// to its place.
+void NextRow(const game::PlayerController& hero, std::span<const engine::Ref<game::ItemController>> gates,
+             std::vector<game::ItemController*>& row, float& rowZ) {
     const glm::vec3 position = hero.transform().position();
-    std::vector<game::ItemController*> row;
+    row.clear();
     rowZ = position.z + kLookAhead;
-    for (engine::GameObject* object : engine::GameObject::FindGameObjectsWithTag("Item")) {
-        auto* gate = object->GetComponent<game::ItemController>();
-        const float z = object->transform().position().z;
-        if (gate == nullptr || z < position.z - kRowPassed || z > position.z + kLookAhead) continue;
+    for (const auto& ref : gates) {
+        game::ItemController* gate = ref.Get();
+        if (gate == nullptr || !gate->gameObject().activeInHierarchy()) continue;
+        const float z = gate->transform().position().z;
+        if (z < position.z - kRowPassed || z > position.z + kLookAhead) continue;
         if (z < rowZ - 1.0f) {
             row.clear();
             rowZ = z;
         }
         if (std::abs(z - rowZ) <= 1.0f) row.push_back(gate);
     }
-    return row;
 }
 
 // Taps the upgrade button with the lowest price that the balance pays now; false when there is none.
@@ -167,6 +170,11 @@ bool AutoplayBot::CloseAdOverlay() {
 
 void AutoplayBot::BeginLevel(game::PlayerController& hero) {
     hero_ = hero;
+    // The level's gates, found once: a search of the scene every frame would cost more than the steering.
+    levelGates_.clear();
+    for (engine::GameObject* object : engine::GameObject::FindGameObjectsWithTag("Item")) {
+        if (auto* gate = object->GetComponent<game::ItemController>()) levelGates_.emplace_back(gate);
+    }
     gates_ = 0;
     levelPending_ = false;
     endSeen_ = false;
@@ -293,7 +301,8 @@ void AutoplayBot::Report() {
 float AutoplayBot::ChooseTargetX(const game::PlayerController& hero) const {
     const glm::vec3 position = hero.transform().position();
     float rowZ = 0.0f;
-    const std::vector<game::ItemController*> row = NextRow(hero, rowZ);
+    std::vector<game::ItemController*>& row = row_;
+    NextRow(hero, levelGates_, row, rowZ);
     if (row.empty()) return 0.0f;
 
     // Candidates: through each gate, or through the open lane between and beside them.
@@ -309,7 +318,8 @@ float AutoplayBot::ChooseTargetX(const game::PlayerController& hero) const {
     };
     // Gates are judged where they will be when the hero gets there.
     const float seconds = hero.moveSpeed > 0.0f ? (rowZ - position.z) / hero.moveSpeed : 0.0f;
-    std::vector<float> gateX;
+    std::vector<float>& gateX = gateX_;
+    gateX.clear();
     for (const game::ItemController* gate : row) {
         gateX.push_back(PredictGateX(*gate, seconds));
         const int years =
@@ -328,7 +338,8 @@ float AutoplayBot::ChooseTargetX(const game::PlayerController& hero) const {
 
 float AutoplayBot::RandomGateX(const game::PlayerController& hero) {
     float rowZ = 0.0f;
-    const std::vector<game::ItemController*> row = NextRow(hero, rowZ);
+    std::vector<game::ItemController*>& row = row_;
+    NextRow(hero, levelGates_, row, rowZ);
     if (row.empty()) return hero.transform().position().x;
     // One draw per row, kept until the row is passed, so the hero does not wander between its gates.
     if (std::find(row.begin(), row.end(), randomGate_.Get()) == row.end())

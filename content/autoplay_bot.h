@@ -5,6 +5,7 @@
 #include <glm/vec2.hpp>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "content/bot_finger.h"
 #include "engine/core/component.h"
@@ -61,6 +62,10 @@ private:
     void Drag(float pixels);
 
     engine::Ref<game::PlayerController> hero_;
+    std::vector<engine::Ref<game::ItemController>> levelGates_;
+    // Scratch lists of the steering, kept so a frame allocates nothing.
+    mutable std::vector<game::ItemController*> row_;
+    mutable std::vector<float> gateX_;
     BotFinger finger_;
     int levelsPlayed_ = 0;
     int gates_ = 0;

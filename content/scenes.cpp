@@ -241,7 +241,8 @@ void BuildGameScene() {
     engine::GameObject& sky2 = engine::GameObject::Create("skybox2");
     sky2.transform().SetPosition({0.0f, 60.0f, 450.0f});
     auto& skybox2 = sky2.AddComponent<engine::SpriteRenderer>();
-    skybox2.size = {900.0f, 520.0f};
+    // Wide and tall enough that no closing shot of the fight camera reaches its edges.
+    skybox2.size = {2400.0f, 1400.0f};
     skybox2.transparent = false;
     skybox1.sprite = skybox2.sprite = sky.front();
 

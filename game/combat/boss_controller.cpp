@@ -17,6 +17,8 @@ namespace {
 
 // The boss is thrown up and away along +z.
 constexpr glm::vec3 kDefeatImpulse{0.0f, 15.0f, 10.0f};
+// And turned over backwards on the way: a body pushed through its middle alone would land on its feet.
+constexpr glm::vec3 kDefeatSpin{-6.0f, 0.0f, 1.5f};
 constexpr auto kKeepSkin =
     static_cast<void (BossController::*)(const EventParam&)>(&BossController::OnLoadSkinBoss);
 
@@ -65,6 +67,7 @@ void BossController::OnBossDefeat(const EventParam& /*param*/) {
         if (auto* box = body->GetComponent<engine::BoxCollider>()) box->SetIsTrigger(false);
         if (auto* capsule = body->GetComponent<engine::CapsuleCollider>()) capsule->SetIsTrigger(false);
         body->AddForce(kDefeatImpulse, engine::ForceMode::Impulse);
+        body->SetAngularVelocity(body->transform().rotation() * kDefeatSpin);
     }
 }
 

@@ -151,6 +151,8 @@ private:
     glm::ivec2 framebufferSize_{0};
     glm::ivec2 frameSize_{0};
     bool offscreen_ = false;
+    static constexpr uint64_t kOffscreenFramesInFlight = 4;
+    uint64_t offscreenFrames_ = 0;
     uint64_t frame_ = 0;
     UploadCache<MeshBuffers> meshes_;
     UploadCache<TextureHandle> textures_;
@@ -526,7 +528,11 @@ bool GlBackend::ReadPixels(Texture& image) {
 
 void GlBackend::EndFrame() {
     if (!Usable()) return;
-    if (offscreen_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!offscreen_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Nothing is swapped off screen, so nothing holds the driver back: without a wait now and then it
+    // queues every frame of a long run (megabytes each) before drawing any.
+    if (++offscreenFrames_ % kOffscreenFramesInFlight == 0) glFinish();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/physics/collider.h"
 #include "engine/runtime/runtime.h"
 #include "engine/storage/prefs.h"
+#include "engine/window/offscreen_context.h"
 #include "game/combat/enemy_controller.h"
 #include "game/core/event_dispatcher.h"
 #include "game/progress/database.h"
@@ -53,8 +54,10 @@ BENCHMARK(BM_PostEvent10);
 // level after `currentLevel`.
 class HeadlessGame {
 public:
-    explicit HeadlessGame(int currentLevel)
-        : currentLevel_(currentLevel),
+    // With a back-end the frames are drawn (off screen); without, only their logic runs.
+    explicit HeadlessGame(int currentLevel, std::unique_ptr<engine::RenderBackend> backend = nullptr)
+        : runtime(true, std::move(backend)),
+          currentLevel_(currentLevel),
           folder_(std::filesystem::temp_directory_path() /
                   ("epoch-bench-" + std::to_string(std::random_device{}()))) {
         engine::Debug::SetLevel("warn");
@@ -80,7 +83,7 @@ public:
         runtime.engine.Frame(kStep);
     }
 
-    engine::Runtime runtime{true};
+    engine::Runtime runtime;
 
 private:
     int currentLevel_;
@@ -197,8 +200,8 @@ constexpr int kWarmUpLaps = 10;
 
 // Level 20 at full crowd: three shooting heroes, the track's gates and enemies, coins bursting from every
 // knock-down. Each lap starts the run again from the start with the years and enemies as they were.
-void BM_RunFrame(benchmark::State& state) {
-    HeadlessGame game(kLevel20);
+// Level 20 at full crowd as BM_RunFrame plays it, after `warmUpLaps` laps.
+void RunCrowdedLaps(benchmark::State& state, HeadlessGame& game, int warmUpLaps) {
     game.LoadGameScene();
     game.runtime.engine.RunFrames(2);
     game::PlayerController& hero = *game::PlayerController::Instance;
@@ -222,11 +225,36 @@ void BM_RunFrame(benchmark::State& state) {
         hero.LoadSkinByScore();
         crowd.StandUp();
     };
-    for (int frame = 0; frame < kWarmUpLaps * kLapFrames; ++frame) step();
+    for (int frame = 0; frame < warmUpLaps * kLapFrames; ++frame) step();
     bench::RunFramesCountingAllocations(state, step);
     state.counters["enemies"] = static_cast<double>(crowd.size());
 }
+void BM_RunFrame(benchmark::State& state) {
+    HeadlessGame game(kLevel20);
+    RunCrowdedLaps(state, game, kWarmUpLaps);
+}
 BENCHMARK(BM_RunFrame)->Iterations(2 * kLapFrames);
+
+// The same frames drawn off screen at 540 x 960, logic included: the real time per iteration is the time
+// of a frame (the rasteriser's threads do most of the work, off this thread's CPU time), draw_calls those
+// of the last frame. Set LP_NUM_THREADS to see a smaller machine.
+void BM_RenderGameFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto context = engine::OffscreenContext::Create(540, 960);
+    auto backend = context ? context->CreateRenderBackend() : nullptr;
+    if (!backend) {
+        state.SkipWithError("no off-screen GL context here");
+        return;
+    }
+    HeadlessGame game(kLevel20, std::move(backend));
+    // One lap is enough to warm the drawing up; ten of them drawn would take minutes.
+    RunCrowdedLaps(state, game, 1);
+    // Inverted rate of a thousandth per frame: milliseconds a frame.
+    state.counters["ms_per_frame"] = benchmark::Counter(
+        0.001, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["draw_calls"] = game.runtime.render.stats().drawCalls;
+}
+BENCHMARK(BM_RenderGameFrame)->Iterations(kLapFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Level 1 played by the autoplay bot from the start of the run to the celebration, one run per
 // iteration; realtime_factor is simulated seconds (unscaled frame steps) per CPU second.

@@ -249,9 +249,6 @@ void BM_RenderGameFrame(benchmark::State& state) {
     HeadlessGame game(kLevel20, std::move(backend));
     // One lap is enough to warm the drawing up; ten of them drawn would take minutes.
     RunCrowdedLaps(state, game, 1);
-    // Inverted rate of a thousandth per frame: milliseconds a frame.
-    state.counters["ms_per_frame"] = benchmark::Counter(
-        0.001, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["draw_calls"] = game.runtime.render.stats().drawCalls;
 }
 BENCHMARK(BM_RenderGameFrame)->Iterations(kLapFrames)->Unit(benchmark::kMillisecond)->UseRealTime();

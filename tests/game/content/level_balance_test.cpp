@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "content/asset_paths.h"
 #include "content/level_loader.h"
+#include "content/simulation.h"
 #include "content_fixture.h"
 #include "engine/storage/json_record.h"
 #include "game/progress/data_tables.h"
@@ -151,11 +154,17 @@ int WorstYears(const LevelData& level) {
     return std::min(RunYears(level, false, false), RunYears(level, false, true));
 }
 
-int SkinFor(const std::vector<game::DataCharacter>& table, int years) {
+// The row of a table (skins or platforms) that this many years reach.
+template <typename Row>
+int RowFor(const std::vector<Row>& table, int years) {
     for (int i = static_cast<int>(table.size()) - 1; i >= 0; --i) {
         if (table[static_cast<size_t>(i)].time <= static_cast<float>(years)) return i;
     }
     return 0;
+}
+
+int SkinFor(const std::vector<game::DataCharacter>& table, int years) {
+    return RowFor(table, years);
 }
 
 LevelData Level(int number) {
@@ -171,6 +180,19 @@ game::ListDataCharacter Characters() {
     EXPECT_TRUE(engine::FromJson(ReadFile(file), characters, file.string()));
     EXPECT_FALSE(characters.dataCharacters.empty());
     return characters;
+}
+
+game::ListDataMultiplier Multipliers() {
+    game::ListDataMultiplier multipliers;
+    const auto file = AssetPaths::BuiltIn() / "data/multipliers.json";
+    EXPECT_TRUE(engine::FromJson(ReadFile(file), multipliers, file.string()));
+    EXPECT_FALSE(multipliers.dataMultipliers.empty());
+    return multipliers;
+}
+
+bool IsTrap(const LevelGate& gate) {
+    return (gate.typeCalculate == game::TypeCalculate::Multiply && WholeYears(gate) == 0) ||
+           gate.typeCalculate == game::TypeCalculate::Divide;
 }
 
 TEST(LevelBalance, RunArithmeticMatchesTheGateRules) {
@@ -236,17 +258,53 @@ TEST(LevelBalance, EveryRowThatCannotBeSteeredAroundOffersAGateThatCostsNothing)
     }
 }
 
-TEST(LevelBalance, PlatformLevelsRewardSteering) {
+// The curve: a well-steered run climbs from the middle eras on level 1 to the top ones by level 19 and
+// mostly ends on the high platforms, while a run that takes every wrong gate ends far below it.
+TEST(LevelBalance, BestRunsClimbTheErasAndMostlyReachTheHighPlatforms) {
+    const game::ListDataCharacter characters = Characters();
+    const game::ListDataMultiplier multipliers = Multipliers();
+    int previousSkin = 0;
+    int platformLevels = 0;
+    int highPlatforms = 0;
+    std::map<int, int> skins;
     for (int number = 1; number <= kLevelCount; ++number) {
         if (IsBossLevel(number)) continue;
         SCOPED_TRACE(number);
         const LevelData level = Level(number);
         const int best = BestYears(level);
-        const int worst = WorstYears(level);
-        EXPECT_GE(best, 1800);
-        EXPECT_LE(best, 2100);
-        EXPECT_GE(worst, 300);
-        EXPECT_LE(worst, 900);
+        const int skin = SkinFor(characters.dataCharacters, best);
+        skins[number] = skin;
+        EXPECT_GE(skin, previousSkin) << "the era of a good run never drops from one level to the next";
+        previousSkin = skin;
+        ++platformLevels;
+        if (RowFor(multipliers.dataMultipliers, best) >= 8) ++highPlatforms;
+        EXPECT_LE(SkinFor(characters.dataCharacters, WorstYears(level)), skin - 4);
+    }
+    // Eras are skins + 1: era 5-6 on level 1, era 9-10 on level 19.
+    EXPECT_GE(skins[1], 4);
+    EXPECT_LE(skins[1], 5);
+    EXPECT_GE(skins[19], 8);
+    EXPECT_LE(skins[19], 9);
+    EXPECT_GE(highPlatforms * 5, platformLevels * 4) << highPlatforms << " of " << platformLevels;
+}
+
+// Along a good run every row of two gates is a choice: at least one of them helps and they are not worth
+// the same, so picking the wrong one always costs something.
+TEST(LevelBalance, EveryRowOfTwoGatesIsARealChoice) {
+    for (int number = 1; number <= kLevelCount; ++number) {
+        const LevelData level = Level(number);
+        int years = kStartYears;
+        for (const Row& row : Rows(level)) {
+            SCOPED_TRACE(::testing::Message() << "level " << number << ", row at z " << row.z);
+            std::vector<int> outcomes;
+            for (const LevelGate* gate : row.gates) outcomes.push_back(Apply(years, *gate));
+            if (row.gates.size() == 2) {
+                EXPECT_TRUE(NeverCostsYears(*row.gates[0]) || NeverCostsYears(*row.gates[1]));
+                EXPECT_NE(outcomes[0], outcomes[1]);
+            }
+            if (CanSteerAround(Obstacles(level, row), false)) outcomes.push_back(years);
+            if (!outcomes.empty()) years = *std::max_element(outcomes.begin(), outcomes.end());
+        }
     }
 }
 
@@ -278,7 +336,10 @@ TEST(LevelBalance, BossLevelsAreWonByAGoodRunAndLostByACarelessOne) {
     }
 }
 
-TEST(LevelBalance, TracksGrowAndSlidingGatesComeLater) {
+// New things come one at a time: traps (x6 months, /2) from level 3, sliding gates from level 5. The first
+// boss holds no trap: it is where the upgrades have to pay off, and a trap that floors the years would
+// wipe out the years bought.
+TEST(LevelBalance, TracksGrowAndTrapsAndSlidingGatesComeLater) {
     float previous = 0.0f;
     for (int number = 1; number <= kLevelCount; ++number) {
         SCOPED_TRACE(number);
@@ -288,10 +349,65 @@ TEST(LevelBalance, TracksGrowAndSlidingGatesComeLater) {
         const bool slides = std::any_of(level.gates.begin(), level.gates.end(), [](const LevelGate& g) {
             return g.typeMotion == game::TypeMotion::Motion;
         });
-        EXPECT_EQ(slides, number >= 3);
+        EXPECT_EQ(slides, number >= 5);
+        const bool traps = std::any_of(level.gates.begin(), level.gates.end(), IsTrap);
+        EXPECT_EQ(traps, number >= 3 && number != 10);
     }
     EXPECT_NEAR(Level(1).length, 60.0f, 5.0f);
     EXPECT_NEAR(Level(19).length, 160.0f, 5.0f);
+}
+
+// The simulator plays the shipped levels as the bots would, fixed seeds and all: the curve's main claims
+// hold in play, not only in the arithmetic above.
+class LevelBalancePlay : public ::testing::Test {
+protected:
+    LevelBalancePlay() : level_(spdlog::get_level()) { spdlog::set_level(spdlog::level::off); }
+    ~LevelBalancePlay() override { spdlog::set_level(level_); }
+
+private:
+    spdlog::level::level_enum level_;
+};
+
+TEST_F(LevelBalancePlay, TheSimulatorShowsTheCurve) {
+    using Steering = AutoplayBot::Steering;
+    Simulator simulator;
+    auto play = [&](int level, Steering steering, int run, int upgrades = 0) {
+        const SimulationResult result =
+            simulator.Run({level, steering, SimulationSeed(level, steering, run), upgrades});
+        EXPECT_NE(result.result, "error");
+        EXPECT_NE(result.result, "timeout");
+        return result;
+    };
+    // Best beats random on every level tried, and its era climbs from the first level to the last
+    // platform level.
+    std::map<int, int> bestEra;
+    for (const int level : {1, 5, 10, 14, 19, 20}) {
+        SCOPED_TRACE(level);
+        const SimulationResult best = play(level, Steering::kBest, 0);
+        EXPECT_EQ(best.result, "win");
+        bestEra[level] = best.charID + 1;
+        for (int run = 0; run < 2; ++run) {
+            const SimulationResult random = play(level, Steering::kRandom, run);
+            EXPECT_GT(best.years, random.years) << "random run " << run;
+        }
+    }
+    EXPECT_LE(bestEra[1], 6);
+    EXPECT_GE(bestEra[19], 9);
+    EXPECT_GT(bestEra[19], bestEra[1]);
+    // A straight run meets the bad gates in the middle of both boss levels and loses.
+    for (const int level : {10, 20}) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(play(level, Steering::kCareless, 0).result, "lose");
+    }
+    // The economy matters: ten levels of both upgrades win the first boss for random runs that lose it
+    // without them.
+    int winsPlain = 0;
+    int winsUpgraded = 0;
+    for (int run = 0; run < 4; ++run) {
+        winsPlain += play(10, Steering::kRandom, run).result == "win" ? 1 : 0;
+        winsUpgraded += play(10, Steering::kRandom, run, 10).result == "win" ? 1 : 0;
+    }
+    EXPECT_GT(winsUpgraded, winsPlain);
 }
 
 }  // namespace

@@ -168,8 +168,8 @@ namespace content {
 namespace {
 
 // The bot plays level 1 through the interface: the loading screen, a tap on the start screen, the drags
-// of the run, Next Level on the victory popup and the reload; a well-steered run reaches the top eras,
-// and the payout is in the saved balance by the time the level is reported.
+// of the run, Next Level on the victory popup and the reload; a well-steered run leaves the first eras
+// well behind, and the payout is in the saved balance by the time the level is reported.
 TEST_F(GameSceneTest, AutoplayBotPlaysLevelOneThroughTheInterfaceAndReportsIt) {
     engine::GameObject& holder = engine::GameObject::Create("Autoplay");
     auto& bot = holder.AddComponent<AutoplayBot>();

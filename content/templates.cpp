@@ -6,6 +6,7 @@
 
 #include "content/characters.h"
 #include "content/enemy_look.h"
+#include "content/clear_fallen.h"
 #include "content/look.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
@@ -295,6 +296,7 @@ std::unique_ptr<engine::GameObject> BuildMultiTemplate() {
 std::unique_ptr<engine::GameObject> BuildPlatformEnemyTemplate() {
     auto root = engine::GameObject::CreateTemplate("Enemy");
     DressEnemy(*root);
+    root->AddComponent<ClearFallen>();
     return root;
 }
 

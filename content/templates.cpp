@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "content/characters.h"
-#include "content/enemy_look.h"
 #include "content/clear_fallen.h"
+#include "content/enemy_look.h"
 #include "content/look.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <fmt/format.h>
+#include <spdlog/common.h>
+
 #include <filesystem>
 #include <string_view>
 #include <utility>
-
-#include <fmt/format.h>
-#include <spdlog/common.h>
 
 namespace engine {
 

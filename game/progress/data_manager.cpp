@@ -7,9 +7,9 @@
 #include <string>
 
 #include "game/progress/date_time_text.h"
+#include "game/services/tracker.h"
 #include "platform/analytics/analytics_service.h"
 #include "platform/core/services.h"
-#include "game/services/tracker.h"
 
 namespace game {
 
@@ -84,7 +84,8 @@ void DataManager::LoadData() {
 }
 
 void DataManager::LogEventOrvane(std::string_view log) {
-    if (orvaneIsReady && platform::Services::analytics != nullptr) platform::Services::analytics->LogEvent(log);
+    if (orvaneIsReady && platform::Services::analytics != nullptr)
+        platform::Services::analytics->LogEvent(log);
 }
 
 void DataManager::SendTimePlay() const {

@@ -64,7 +64,8 @@ public:
     virtual void SetBannerHandlers(BannerAdHandlers handlers) = 0;
     // Creating a banner anew replaces the unit's earlier one and starts its load.
     virtual void CreateBanner(const std::string& unit, BannerPosition position) = 0;
-    virtual void SetBannerExtraParameter(const std::string& unit, std::string_view key, std::string_view value) = 0;
+    virtual void SetBannerExtraParameter(const std::string& unit, std::string_view key,
+                                         std::string_view value) = 0;
     virtual void SetBannerBackgroundColor(const std::string& unit, const glm::vec4& color) = 0;
     virtual void SetBannerWidth(const std::string& unit, float pixels) = 0;
     virtual void ShowBanner(const std::string& unit) = 0;

@@ -16,7 +16,8 @@ ServiceLoop::~ServiceLoop() {
 }
 
 void ServiceLoop::Add(PumpedService& service) {
-    if (std::find(services_.begin(), services_.end(), &service) == services_.end()) services_.push_back(&service);
+    if (std::find(services_.begin(), services_.end(), &service) == services_.end())
+        services_.push_back(&service);
 }
 
 void ServiceLoop::Remove(PumpedService& service) {

@@ -37,7 +37,8 @@ public:
     virtual void CheckDependencies(std::function<void(DependencyStatus)> done) = 0;
     virtual void SetDefaults(const std::map<std::string, RemoteDefault>& defaults) = 0;
     // Asks the source anew when the cached values are older than `cacheExpiration` (0: always).
-    virtual void FetchAsync(std::chrono::seconds cacheExpiration, std::function<void(FetchTaskState)> done) = 0;
+    virtual void FetchAsync(std::chrono::seconds cacheExpiration,
+                            std::function<void(FetchTaskState)> done) = 0;
     virtual FetchInfo Info() const = 0;
     // Makes the fetched values the active ones; `done(true)` when something changed.
     virtual void ActivateAsync(std::function<void(bool)> done) = 0;

@@ -1,15 +1,13 @@
 #include "engine/window/window.h"
 
-#include <cstdlib>
-#include <cstring>
-
-#include <fmt/format.h>
-
 #include <SDL.h>
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "engine/core/engine.h"
@@ -46,7 +44,8 @@ OpenResult<Window> Window::Open(const WindowSettings& settings) {
     // Without a display SDL may settle on a driver that draws nowhere; a player would see nothing.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    const bool invisible =
+        driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (invisible && (asked == nullptr || std::strcmp(asked, driver) != 0)) {
         result.error = fmt::format("no display (SDL found only the '{}' video driver)", driver);
         spdlog::error("Window: {}", result.error);

@@ -36,6 +36,9 @@ inline constexpr glm::vec4 kPortalGood{0.05f, 0.55f, 0.62f, 0.82f};
 inline constexpr glm::vec4 kPortalBad{0.85f, 0.15f, 0.18f, 0.82f};
 inline constexpr glm::vec4 kPortalFrame{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 kHeroSkin{1.0f, 0.80f, 0.62f, 1.0f};
+// Nearly black with a white glint, so a face reads as a face even a few pixels across.
+inline constexpr glm::vec4 kEye{0.08f, 0.07f, 0.10f, 1.0f};
+inline constexpr glm::vec4 kEyeGlint{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 kHeroCloth{0.20f, 0.50f, 0.95f, 1.0f};
 inline constexpr glm::vec4 kEnemyCloth{0.85f, 0.30f, 0.25f, 1.0f};
 inline constexpr glm::vec4 kSky{0.62f, 0.82f, 0.98f, 1.0f};

@@ -8,6 +8,7 @@
 #include "content/characters.h"
 #include "content/templates.h"
 #include "engine/anim/animator.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/combat/character_controller.h"
 #include "game/combat/combat_fixture.h"
 #include "game/combat/enemy_controller.h"
@@ -117,6 +118,48 @@ TEST_F(CharacterPosesTest, BlowsReachForwardAtTheirEvent) {
     }
 }
 
+// How far the box of `shape`'s mesh reaches into a sphere: the sphere's radius less the distance from its
+// centre to the nearest point of the box, in the shape's own frame (unscaled shapes only).
+float Overlap(const engine::Transform& shape, const glm::vec3& centre, float radius) {
+    const engine::Bounds& box = shape.gameObject().GetComponent<engine::MeshRenderer>()->mesh->bounds();
+    const glm::vec3 local = shape.InverseTransformPoint(centre);
+    const glm::vec3 nearest = glm::clamp(local, box.min(), box.max());
+    return radius - glm::distance(local, nearest);
+}
+
+// Swung overhead or aimed at the opponent, no era's hand weapon goes through its own head.
+TEST_F(CharacterPosesTest, FightBlowsKeepTheWeaponsOutOfTheHead) {
+    engine::Transform& character = Character();
+    Step();
+    for (int index = 0; index < content::kCharacterCount; ++index) {
+        ShowIndex(index);
+        const std::string_view state = CharacterController::FightAttackStateFor(index);
+        SCOPED_TRACE(std::to_string(index) + " " + std::string(state));
+        auto& animator = *character.GetComponent<engine::Animator>();
+        animator.Play(state);
+        engine::Transform& head = Part(character, "Skin " + std::to_string(index) + "/Head");
+        const float radius = head.gameObject().GetComponent<engine::MeshRenderer>()->mesh->bounds().extents.x;
+        const std::string weapon = "Weapon " + std::to_string(index);
+        float worst = -1.0f;
+        std::string where;
+        for (int frame = 0; frame < 60; ++frame) {
+            StepSeconds(0.8f / 60.0f);
+            for (const char* hand : {"WeaponsRight/", "WeaponsLeft/"}) {
+                engine::Transform& held = Part(character, hand + weapon);
+                for (size_t i = 0; i < held.childCount(); ++i) {
+                    const engine::Transform& shape = *held.GetChild(i);
+                    const float overlap = Overlap(shape, head.position(), radius);
+                    if (overlap > worst) {
+                        worst = overlap;
+                        where = hand + shape.gameObject().name() + " at frame " + std::to_string(frame);
+                    }
+                }
+            }
+        }
+        EXPECT_LT(worst, 0.0f) << where;
+    }
+}
+
 TEST_F(CharacterPosesTest, EnemyJabsWithItsRightHandTowardsTheHero) {
     engine::Transform& enemy = Enemy();
     engine::Transform& hand = Part(enemy, "Body/Hand R");
@@ -155,6 +198,34 @@ TEST_F(CharacterPosesTest, SwitchedOffAnimatorLeavesThePartsToThePhysics) {
     for (size_t i = 0; i < thrown.size(); ++i)
         EXPECT_TRUE(SamePose(PoseOf(*moved[i]), thrown[i])) << moved[i]->gameObject().name();
     EXPECT_GT(glm::distance(Part(enemy, "Body/Torso").position(), torso), 0.5f) << "the ragdoll flies";
+}
+
+// Only the torso and head are ragdoll bodies: the hands, boots and the outfit worn go with them as they fly.
+TEST_F(CharacterPosesTest, KnockedDownEnemyKeepsItsHandsFeetAndOutfit) {
+    engine::Transform& enemy = Enemy();
+    Step();
+    engine::Transform& torso = Part(enemy, "Body/Torso");
+    engine::Transform& head = Part(enemy, "Body/Head");
+    struct Carried {
+        engine::Transform* part;
+        engine::Transform* carrier;
+        glm::vec3 offset;
+    };
+    std::vector<Carried> carried;
+    for (const char* path : {"Body/Hand R/Mitt", "Body/Hand L/Arm", "Body/Foot R/Boot", "Outfit 0/Wrap"})
+        carried.push_back({&Part(enemy, path), &torso, glm::vec3(0.0f)});
+    carried.push_back({&Part(enemy, "Outfit 0/Bone"), &head, glm::vec3(0.0f)});
+    for (Carried& each : carried) each.offset = each.carrier->InverseTransformPoint(each.part->position());
+    const glm::vec3 start = torso.position();
+
+    enemy.GetComponent<EnemyController>()->Knockout(false);
+    StepSeconds(0.5f);
+    ASSERT_GT(glm::distance(torso.position(), start), 0.5f) << "the ragdoll flies";
+    for (const Carried& each : carried) {
+        EXPECT_LT(glm::distance(each.carrier->InverseTransformPoint(each.part->position()), each.offset),
+                  0.02f)
+            << each.part->gameObject().name();
+    }
 }
 
 TEST_F(CharacterPosesTest, SkinChangePosesTheNewSkinAndRestsTheOld) {

@@ -18,8 +18,9 @@ inline constexpr int kRagdollLayer = 8;
 std::shared_ptr<const engine::AnimatorController> EnemyAnimations();
 
 // Gives an enemy whose EnemyController and body (child 0, a figure) are already in place what the
-// combat needs: an animator, its four outfits (one per hero tier) after the body, and a ragdoll of
-// kinematic bodies on the torso and head that fly once it is knocked down.
+// combat needs: an animator, its four outfits (one per hero tier) after the body, a face, mitts and boots,
+// and a ragdoll of kinematic bodies on the torso and head that fly once it is knocked down, taking the
+// hands, feet and worn outfit with them.
 void DressEnemyForCombat(engine::GameObject& enemy);
 
 }  // namespace content

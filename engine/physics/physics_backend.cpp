@@ -19,6 +19,9 @@ constexpr float kBoxMargin = 0.04f;
 constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kMask = btBroadphaseProxy::AllFilter;
 constexpr int kOptimizeAfterAdds = 64;
+// How far a resting kinematic body may move before its broadphase bounds are refitted: a posed limb that
+// sways stays inside them, so it costs neither Bullet's bounds pass nor a tree update each step.
+constexpr float kRestingSlack = 0.05f;
 
 float Extent(float value) {
     return std::isfinite(value) ? std::max(std::abs(value), kMinExtent) : kMinExtent;
@@ -66,6 +69,13 @@ Pose PoseInBody(const Collider& collider, const Transform& bodyTransform) {
 btTransform OwnObjectTransform(const ColliderProxy& proxy) {
     const glm::vec3 offset = proxy.pose.rotation * (proxy.collider->center() * proxy.scale);
     return ToBullet(proxy.pose.position + offset, proxy.pose.rotation);
+}
+
+// An upper bound on how far any point of a shape within `reach` of its origin has moved between the poses.
+float Drift(const Pose& from, const Pose& to, float reach) {
+    const float cosHalf = std::min(std::abs(glm::dot(from.rotation, to.rotation)), 1.0f);
+    const float chord = 2.0f * reach * std::sqrt(1.0f - cosHalf * cosHalf);
+    return glm::length(to.position - from.position) + chord;
 }
 
 int Depth(const Transform& transform) {
@@ -172,7 +182,21 @@ bool PhysicsBackend::OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p
     // Triggers need a body on one side (two static colliders never meet); solid contacts need a
     // dynamic side, as nothing else would respond to them.
     if (a.trigger || b.trigger) return a.body != nullptr || b.body != nullptr;
-    return a.dynamic || b.dynamic;
+    if (!a.dynamic && !b.dynamic) return false;
+    // A resting kinematic body wakes for good once a dynamic one comes near, so that it pushes with the
+    // velocity of its moves.
+    if (a.body != nullptr && a.body->kinematic) backend_.Wake(const_cast<BodyProxy&>(*a.body));
+    if (b.body != nullptr && b.body->kinematic) backend_.Wake(const_cast<BodyProxy&>(*b.body));
+    return true;
+}
+
+bool PhysicsBackend::Dispatcher::needsCollision(const btCollisionObject* body0,
+                                                const btCollisionObject* body1) {
+    const auto awake = [](const btCollisionObject& object) {
+        return object.isActive() || object.isKinematicObject();
+    };
+    if (!awake(*body0) && !awake(*body1)) return false;
+    return body0->checkCollideWith(body1) && body1->checkCollideWith(body0);
 }
 
 ColliderProxy* PhysicsBackend::ColliderOf(const btCollisionObject& object, int childIndex) {
@@ -390,7 +414,13 @@ void PhysicsBackend::ConfigureBody(BodyProxy& proxy) {
     if (proxy.kinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(0.0f, btVector3(0, 0, 0));
-        body.forceActivationState(DISABLE_DEACTIVATION);
+        // Resting: asleep in Bullet, which then skips it every step, and moved by PushPoses alone until a
+        // dynamic body comes near (Wake).
+        body.forceActivationState(ISLAND_SLEEPING);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        proxy.boundsFitted = false;
     } else {
         btVector3 inertia(0, 0, 0);
         if (!proxy.solids.empty()) proxy.compound.calculateLocalInertia(rigidbody.mass(), inertia);
@@ -440,6 +470,11 @@ void PhysicsBackend::AddToWorld(btCollisionObject& object) {
     ++addedSinceOptimize_;
     if (btRigidBody* body = btRigidBody::upcast(&object)) {
         world_.addRigidBody(body, kGroup, kMask);
+        // Bullet fitted tight bounds; a resting body needs its slack.
+        if (body->getUserIndex() == kBodyObject) {
+            auto& proxy = *static_cast<BodyProxy*>(body->getUserPointer());
+            if (Resting(proxy)) FitRestingBounds(proxy);
+        }
     } else {
         world_.addCollisionObject(&object, kGroup, kMask);
     }
@@ -477,7 +512,10 @@ void PhysicsBackend::Step(float step) {
         addedSinceOptimize_ = 0;
     }
     PushPoses();
+    stepping_ = step;
     world_.stepSimulation(step, 0);
+    stepping_ = 0.0f;
+    lastStep_ = step;
     PullPoses();
     triggers_.Collect(dispatcher_);
     triggers_.Deliver();
@@ -492,6 +530,20 @@ void PhysicsBackend::PushPoses() {
             ReaddObject(*proxy.body);
         }
         const Pose now = WorldPose(proxy.rigidbody->transform());
+        if (Resting(proxy)) {
+            // In place of Bullet's pass: the previous pose stays for the velocity (VelocityOf, Wake).
+            btRigidBody& body = *proxy.body;
+            body.setInterpolationWorldTransform(body.getWorldTransform());
+            if (now != proxy.pose) {
+                proxy.pose = now;
+                body.setWorldTransform(ToBullet(now.position, now.rotation));
+            }
+            if (!proxy.boundsFitted || Drift(proxy.boundsPose, now, proxy.reach) > kRestingSlack) {
+                FitRestingBounds(proxy);
+            }
+            continue;
+        }
+        proxy.boundsFitted = false;  // Bullet keeps the bounds of an awake body
         if (now == proxy.pose) continue;
         proxy.pose = now;
         const btTransform pose = ToBullet(now.position, now.rotation);
@@ -529,9 +581,71 @@ void PhysicsBackend::PushPoses() {
             if (now == proxy.pose) continue;
             proxy.pose = now;
             proxy.body->compound.updateChildTransform(proxy.childIndex, ToBullet(now.position, now.rotation));
-            proxy.body->body->activate(true);
+            if (Resting(*proxy.body)) {
+                FitRestingBounds(*proxy.body);
+            } else {
+                proxy.body->body->activate(true);
+            }
         }
     }
+}
+
+bool PhysicsBackend::Resting(const BodyProxy& proxy) {
+    return proxy.kinematic && proxy.body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsBackend::Wake(BodyProxy& proxy) {
+    if (!Resting(proxy)) return;
+    btRigidBody& body = *proxy.body;
+    body.forceActivationState(DISABLE_DEACTIVATION);
+    proxy.boundsFitted = false;
+    // Bullet's pass over kinematic bodies has already run in this step.
+    if (stepping_ > 0.0f) body.saveKinematicState(stepping_);
+}
+
+void PhysicsBackend::FitRestingBounds(BodyProxy& proxy) {
+    btRigidBody& body = *proxy.body;
+    if (body.getBroadphaseHandle() == nullptr) return;
+    const btCollisionShape& shape = *body.getCollisionShape();
+    btVector3 low;
+    btVector3 high;
+    shape.getAabb(btTransform::getIdentity(), low, high);
+    btVector3 farthest = low.absolute();
+    farthest.setMax(high.absolute());
+    proxy.reach = farthest.length();
+    shape.getAabb(body.getWorldTransform(), low, high);
+    // Bullet's contact threshold as in its own bounds, and the slack on top.
+    const btScalar grow = gContactBreakingThreshold + kRestingSlack;
+    broadphase_.setAabb(body.getBroadphaseHandle(), low - btVector3(grow, grow, grow),
+                        high + btVector3(grow, grow, grow), &dispatcher_);
+    proxy.boundsPose = proxy.pose;
+    proxy.boundsFitted = true;
+}
+
+int PhysicsBackend::AwakeBodyCount() const {
+    int count = 0;
+    for (const auto& body : bodies_) count += body->inWorld && body->body->isActive() ? 1 : 0;
+    return count;
+}
+
+glm::vec3 PhysicsBackend::VelocityOf(const BodyProxy& proxy) const {
+    const btRigidBody& body = *proxy.body;
+    if (!Resting(proxy) || lastStep_ <= 0.0f) return ToGlm(body.getLinearVelocity());
+    btVector3 linear;
+    btVector3 angular;
+    btTransformUtil::calculateVelocity(body.getInterpolationWorldTransform(), body.getWorldTransform(),
+                                       lastStep_, linear, angular);
+    return ToGlm(linear);
+}
+
+glm::vec3 PhysicsBackend::AngularVelocityOf(const BodyProxy& proxy) const {
+    const btRigidBody& body = *proxy.body;
+    if (!Resting(proxy) || lastStep_ <= 0.0f) return ToGlm(body.getAngularVelocity());
+    btVector3 linear;
+    btVector3 angular;
+    btTransformUtil::calculateVelocity(body.getInterpolationWorldTransform(), body.getWorldTransform(),
+                                       lastStep_, linear, angular);
+    return ToGlm(angular);
 }
 
 void PhysicsBackend::PullPoses() {

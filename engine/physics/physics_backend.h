@@ -57,6 +57,11 @@ struct BodyProxy {
     int layer = 0;
     bool kinematic = false;
     bool inWorld = false;
+    // A resting kinematic body (asleep in Bullet) has broadphase bounds grown by a slack, fitted at
+    // `boundsPose`; `reach` bounds its shape's distance from the body's origin.
+    bool boundsFitted = false;
+    Pose boundsPose;
+    float reach = 0.0f;
 };
 
 class PhysicsBackend {
@@ -90,6 +95,11 @@ public:
         return (layerMasks_[layerA & 31] >> (layerB & 31)) & 1u;
     }
 
+    int AwakeBodyCount() const;
+    // A kinematic body's velocities, derived from its last move as Bullet would.
+    glm::vec3 VelocityOf(const BodyProxy& body) const;
+    glm::vec3 AngularVelocityOf(const BodyProxy& body) const;
+
     // The collider behind a collision object; for a body, its compound child `childIndex`.
     static ColliderProxy* ColliderOf(const btCollisionObject& object, int childIndex);
     btDiscreteDynamicsWorld& bulletWorld() { return world_; }
@@ -97,11 +107,19 @@ public:
 private:
     class OverlapFilter : public btOverlapFilterCallback {
     public:
-        explicit OverlapFilter(const PhysicsBackend& backend) : backend_(backend) {}
+        explicit OverlapFilter(PhysicsBackend& backend) : backend_(backend) {}
         bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 
     private:
-        const PhysicsBackend& backend_;
+        PhysicsBackend& backend_;
+    };
+
+    // Resting kinematic bodies sleep in Bullet only to skip its per-step work on them; they still meet
+    // triggers as they did awake.
+    class Dispatcher final : public btCollisionDispatcher {
+    public:
+        using btCollisionDispatcher::btCollisionDispatcher;
+        bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
     };
 
     BodyProxy* FindBody(const Collider& collider) const;
@@ -114,11 +132,14 @@ private:
     void RemoveFromWorld(btCollisionObject& object);
     void ReaddObject(btCollisionObject& object);
     void WakeTouching(const btCollisionObject& object);
+    static bool Resting(const BodyProxy& body);
+    void Wake(BodyProxy& body);
+    void FitRestingBounds(BodyProxy& body);
     void PushPoses();
     void PullPoses();
 
     btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_{&configuration_};
+    Dispatcher dispatcher_{&configuration_};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
@@ -132,6 +153,8 @@ private:
     std::vector<std::unique_ptr<BodyProxy>> bodies_;  // ordered by depth
     uint32_t nextColliderId_ = 1;
     int addedSinceOptimize_ = 0;
+    float stepping_ = 0.0f;  // the step Bullet is simulating, or 0 outside it
+    float lastStep_ = 0.0f;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     uint32_t layerMasks_[32];
 };

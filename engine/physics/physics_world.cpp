@@ -104,6 +104,10 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
                              hitTriggers, hit);
 }
 
+int PhysicsWorld::awakeBodyCount() const {
+    return backend_->AwakeBodyCount();
+}
+
 glm::vec3 PhysicsWorld::gravity() const {
     return backend_->gravity();
 }

@@ -39,6 +39,10 @@ public:
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
 
+    // Bodies Bullet works on each step: dynamic ones not asleep, and kinematic ones a dynamic body has come
+    // near. Kinematic bodies left alone rest, moved by their transforms at almost no cost. For profiling.
+    int awakeBodyCount() const;
+
     // The engine's side of the world, for colliders and bodies.
     PhysicsBackend& backend() { return *backend_; }
 

@@ -85,7 +85,7 @@ void Rigidbody::SetIsKinematic(bool isKinematic) {
 }
 
 glm::vec3 Rigidbody::velocity() const {
-    return proxy_ != nullptr ? ToGlm(proxy_->body->getLinearVelocity()) : velocity_;
+    return proxy_ != nullptr ? proxy_->backend->VelocityOf(*proxy_) : velocity_;
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& velocity) {
@@ -99,7 +99,7 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity) {
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-    return proxy_ != nullptr ? ToGlm(proxy_->body->getAngularVelocity()) : angularVelocity_;
+    return proxy_ != nullptr ? proxy_->backend->AngularVelocityOf(*proxy_) : angularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& angularVelocity) {

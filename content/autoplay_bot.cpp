@@ -114,7 +114,6 @@ bool TapCheapestUpgrade(BotFinger& finger) {
 
 void AutoplayBot::Update() {
     finger_.Step();
-    if (CloseAdOverlay()) return;
     game::PlayerController* hero = game::PlayerController::Instance.Get();
     if (hero == nullptr) return;
     if (hero != hero_.Get()) {
@@ -139,7 +138,7 @@ void AutoplayBot::Update() {
         return;
     }
     if (!hero->isStart) {
-        StartScreen(*hero);
+        StartScreen();
         return;
     }
     CountPickups(*hero);
@@ -193,7 +192,7 @@ void AutoplayBot::BeginLevel(game::PlayerController& hero) {
     }
 }
 
-void AutoplayBot::StartScreen(game::PlayerController& /*hero*/) {
+void AutoplayBot::StartScreen() {
     if (finger_.busy() || engine::Time::unscaledTime() - levelStartTime_ < kStartDelay) return;
     if (buyUpgrades && !bought_) {
         bought_ = true;
@@ -221,7 +220,8 @@ bool AutoplayBot::TakesAds() {
 }
 
 void AutoplayBot::EndOfLevel() {
-    if (finger_.busy()) return;
+    // Ads only show between runs, so the overlay is looked for only here.
+    if (CloseAdOverlay() || finger_.busy()) return;
     if (finger_.TapButton(kRateNotNow) || finger_.TapButton(kRateLater)) return;
     if (finger_.TapButton(kReplay)) return;
     if (!choseAds_) {

@@ -52,7 +52,7 @@ private:
     void CountPickups(const game::PlayerController& hero);
     void NoteEndPoint(const game::PlayerController& hero);
     bool CloseAdOverlay();
-    void StartScreen(game::PlayerController& hero);
+    void StartScreen();
     void EndOfLevel();
     bool TakesAds();
     void NoteLevelEnd(const game::PlayerController& hero);

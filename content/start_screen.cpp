@@ -70,8 +70,10 @@ engine::GameObject& Marker(engine::Transform& parent, const char* name, float si
                            const char* symbol, int fontSize) {
     engine::GameObject& marker = ui::Widget(parent, name, ui::At({0.5f, 0.5f}, {0, 0}, {size, size}));
     ui::Fill(marker, color, engine::Image::Shape::kCircle);
-    engine::GameObject& label = ui::Widget(marker.transform(), "Symbol", ui::Stretch());
-    ui::Label(label, fontSize, kWhite).SetText(symbol);
+    if (*symbol != '\0') {
+        engine::GameObject& label = ui::Widget(marker.transform(), "Symbol", ui::Stretch());
+        ui::Label(label, fontSize, kWhite).SetText(symbol);
+    }
     return marker;
 }
 

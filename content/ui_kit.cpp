@@ -13,45 +13,9 @@ namespace {
 constexpr glm::vec4 kOutline{0.05f, 0.05f, 0.12f, 0.75f};
 }  // namespace
 
-Box At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    return {anchor, anchor, position, size, {0.5f, 0.5f}};
-}
-
-Box Stretch(float inset) {
-    return {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {-2.0f * inset, -2.0f * inset}, {0.5f, 0.5f}};
-}
-
-engine::GameObject& Widget(engine::Transform& parent, std::string_view name, const Box& box) {
-    engine::GameObject& object = engine::GameObject::Create(std::string(name), &parent);
-    auto& rect = object.AddComponent<engine::RectTransform>();
-    rect.SetAnchors(box.anchorMin, box.anchorMax);
-    rect.SetPivot(box.pivot);
-    rect.SetAnchoredPosition(box.position);
-    rect.SetSizeDelta(box.size);
-    return object;
-}
-
-engine::Image& Fill(engine::GameObject& object, const glm::vec4& color, engine::Image::Shape shape,
-                    float radius, bool stopsPointer) {
-    auto& image = object.AddComponent<engine::Image>();
-    image.SetColor(color);
-    image.SetShape(shape);
-    image.SetCornerRadius(radius);
-    image.SetRaycastTarget(stopsPointer);
-    return image;
-}
-
 engine::Text& Label(engine::GameObject& object, int size, const glm::vec4& color, bool outlined) {
-    auto& text = object.AddComponent<engine::Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetAlignment(engine::TextAlignment::kMiddleCenter);
-    text.SetRaycastTarget(false);
-    if (outlined) {
-        text.SetOutlineColor(kOutline);
-        text.SetOutlineDistance({3.0f, 3.0f});
-    }
-    return text;
+    return engine::widgets::Label(object, size, color,
+                                  outlined ? std::optional<glm::vec4>(kOutline) : std::nullopt);
 }
 
 engine::Button& MakeButton(engine::GameObject& object, const glm::vec4& color, std::string_view text,

@@ -9,27 +9,17 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widget_builder.h"
 
 namespace content::ui {
 
-// Where a widget sits in its parent, in reference pixels of the 1080 x 1920 canvas.
-struct Box {
-    glm::vec2 anchorMin{0.5f};
-    glm::vec2 anchorMax{0.5f};
-    glm::vec2 position{0.0f};
-    glm::vec2 size{0.0f};
-    glm::vec2 pivot{0.5f};
-};
+// The engine's widget builder, in reference pixels of the 1080 x 1920 canvas.
+using engine::widgets::At;
+using engine::widgets::Box;
+using engine::widgets::Fill;
+using engine::widgets::Stretch;
+using engine::widgets::Widget;
 
-// A box of `size` centred on an anchor point, moved by `position`.
-Box At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
-// The whole parent, inset by `inset` on every side.
-Box Stretch(float inset = 0.0f);
-
-engine::GameObject& Widget(engine::Transform& parent, std::string_view name, const Box& box);
-engine::Image& Fill(engine::GameObject& object, const glm::vec4& color,
-                    engine::Image::Shape shape = engine::Image::Shape::kPlain, float radius = 0.0f,
-                    bool stopsPointer = false);
 // A centred label; outlined ones get a dark outline so they read over any background.
 engine::Text& Label(engine::GameObject& object, int size, const glm::vec4& color, bool outlined = true);
 

@@ -52,7 +52,6 @@ void AdsManager::Awake() {
 
 void AdsManager::Start() {
     if (instance.Get() != this) return;
-    waitRewarded = 0.3f;
     if (Network() == nullptr) {
         engine::Debug::LogError("AdsManager: no ad network; no ads are shown");
         return;

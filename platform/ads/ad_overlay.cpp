@@ -17,6 +17,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widget_builder.h"
 
 namespace platform {
 namespace {
@@ -38,49 +39,14 @@ constexpr glm::vec4 kOutline{0.0f, 0.0f, 0.0f, 0.35f};
 constexpr int kBands = 40;
 constexpr float kCornerButton = 128.0f;
 
-struct Box {
-    glm::vec2 anchorMin{0.5f};
-    glm::vec2 anchorMax{0.5f};
-    glm::vec2 position{0.0f};
-    glm::vec2 size{0.0f};
-    glm::vec2 pivot{0.5f};
-};
-
-GameObject& Widget(engine::Transform& parent, const char* name, const Box& box) {
-    GameObject& object = GameObject::Create(name, &parent);
-    auto& rect = object.AddComponent<RectTransform>();
-    rect.SetAnchors(box.anchorMin, box.anchorMax);
-    rect.SetPivot(box.pivot);
-    rect.SetAnchoredPosition(box.position);
-    rect.SetSizeDelta(box.size);
-    return object;
-}
-
-Box Stretch() {
-    return {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}};
-}
-
-Image& Fill(GameObject& object, const glm::vec4& color, Image::Shape shape = Image::Shape::kPlain,
-            float radius = 0.0f, bool stopsPointer = false) {
-    auto& image = object.AddComponent<Image>();
-    image.SetColor(color);
-    image.SetShape(shape);
-    image.SetCornerRadius(radius);
-    image.SetRaycastTarget(stopsPointer);
-    return image;
-}
+using engine::widgets::Box;
+using engine::widgets::Fill;
+using engine::widgets::Stretch;
+using engine::widgets::Widget;
 
 Text& Label(GameObject& object, int size, const glm::vec4& color, bool outlined) {
-    auto& text = object.AddComponent<Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetAlignment(TextAlignment::kMiddleCenter);
-    text.SetRaycastTarget(false);
-    if (outlined) {
-        text.SetOutlineColor(kOutline);
-        text.SetOutlineDistance({3.0f, 3.0f});
-    }
-    return text;
+    return engine::widgets::Label(object, size, color,
+                                  outlined ? std::optional<glm::vec4>(kOutline) : std::nullopt);
 }
 
 // A cross of two turned bars: no glyph needed, so it draws the same with any font.

@@ -1,1 +1,0 @@
-#include "platform/device/in_memory_device.h"

@@ -17,6 +17,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
+#include "engine/core/scene.h"
 #include "engine/render/screenshot.h"
 #include "engine/runtime/runtime.h"
 #include "engine/storage/prefs.h"
@@ -38,6 +39,8 @@ constexpr float kHeadlessStep = 1.0f / 60.0f;
 constexpr int kScreenshotWidth = 540;
 constexpr int kScreenshotHeight = 960;
 constexpr int kLevelsWithoutDisplay = 3;
+// The loading screen takes about four seconds; a start-up that is still loading after a minute is stuck.
+constexpr int kMostLoadingFrames = 60 * 60;
 
 // What --stats measures: a window's frames take real time; headless steps are fixed, so only the
 // work done for each one says anything.
@@ -170,6 +173,14 @@ int SaveScreenshot(const Options& options, const std::filesystem::path& dataDir,
     Options once = options;
     once.frames = 0;
     Session session(once, seed, runtime, FrameTiming::kCpu);
+    // Frames count from the start screen: the loading screen before it looks the same in every shot.
+    for (int loading = 0; runtime.engine.activeScene().buildIndex() != content::kGameSceneIndex; ++loading) {
+        if (loading == kMostLoadingFrames || !session.Frame(kHeadlessStep)) {
+            engine::Debug::LogError("screenshot: the game never left the loading screen");
+            session.Finish();
+            return 1;
+        }
+    }
     // Through the session, so that --level and the bot take part as in any other run.
     const int frame = options.frames > 0 ? options.frames : 1;
     for (int i = 1; i < frame && session.Frame(kHeadlessStep); ++i) {

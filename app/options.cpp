@@ -30,8 +30,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     cli.add_option("--data-dir", options.dataDir, "Folder for saves and logs (default: XDG data home)");
     cli.add_option("--seed", options.seed, "Seed of the random generator, so that a run replays exactly");
     cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::Range(0, 1 << 30));
-    cli.add_option("--screenshot", options.screenshot,
-                   "Render frame N (--frames, default 1) offscreen to this PNG");
+    cli.add_option(
+        "--screenshot", options.screenshot,
+        "Render frame N (--frames, default 1, counted from the start screen) offscreen to this PNG");
     cli.add_option("--autoplay", options.autoplay, "Let the bot play this many levels, one JSON line each")
         ->check(CLI::Range(0, 1 << 20));
     cli.add_option("--autoplay-policy", options.autoplayPolicy,

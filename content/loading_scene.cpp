@@ -1,8 +1,15 @@
 #include "content/loading_scene.h"
 
+#include <algorithm>
 #include <glm/common.hpp>
 
+#include "content/scenes.h"
 #include "content/ui_kit.h"
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
@@ -21,6 +28,41 @@ constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 0.86f, 0.35f, 1.0f};
 // Enough bands that the sky reads as one smooth sweep at phone sizes.
 constexpr int kBands = 32;
+// Over the game scene's canvases while it covers that scene's first frame.
+constexpr int kCoverSortingOrder = 500;
+
+// The longest frame once the loading screen has gone, logged at quit (debug level) to show whether the
+// start screen or the run ever stalls. A frame's step is the time since the previous one began, so the
+// first step seen here still measures the covered frame and is left out.
+class FrameWatch final : public engine::Component {
+public:
+    void Update() override {
+        if (frames_++ > 0) longest_ = std::max(longest_, engine::Time::unscaledDeltaTime());
+    }
+    void OnApplicationQuit() override {
+        engine::Debug::LogDebug("loading: longest frame after the loading screen {:.2f} ms ({} frames)",
+                                longest_ * 1000.0f, frames_ > 0 ? frames_ - 1 : 0);
+    }
+
+private:
+    int frames_ = 0;
+    float longest_ = 0.0f;
+};
+
+// The loading screen outlives the switch to the game scene by that scene's first frame, which builds the
+// level and draws it for the first time (every mesh and texture going to the graphics card): by far the
+// slowest frame of all, it then belongs to the loading rather than stalling the start screen.
+class LoadingCover final : public engine::Component {
+public:
+    // Before the frame is drawn, so that it still shows; the object goes at the end of the frame.
+    void LateUpdate() override {
+        if (engine::Engine::Current().activeScene().buildIndex() != kGameSceneIndex) return;
+        engine::GameObject& watch = engine::GameObject::Create("FrameWatch");
+        watch.AddComponent<FrameWatch>();
+        engine::DontDestroyOnLoad(watch);
+        engine::Destroy(gameObject());
+    }
+};
 
 void Backdrop(engine::Transform& canvas) {
     engine::GameObject& sky = ui::Widget(canvas, "Sky", ui::Stretch());
@@ -38,7 +80,7 @@ void Backdrop(engine::Transform& canvas) {
 void BuildLoadingScreen() {
     engine::GameObject& canvas = engine::GameObject::Create("Canvas Loading");
     canvas.AddComponent<engine::RectTransform>();
-    canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<engine::Canvas>().SetSortingOrder(kCoverSortingOrder);
     auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
     scaler.SetReferenceResolution({1080.0f, 1920.0f});
     canvas.AddComponent<game::CanvasScalerMatch>().arAanvasScaler = {&scaler};
@@ -68,6 +110,8 @@ void BuildLoadingScreen() {
     auto& loading = canvas.AddComponent<game::LoadingManager>();
     loading.imageLoading = &bar;
     loading.txtLoading = &text;
+    canvas.AddComponent<LoadingCover>();
+    engine::DontDestroyOnLoad(canvas);
 }
 
 }  // namespace content

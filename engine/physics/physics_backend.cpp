@@ -22,6 +22,9 @@ constexpr int kOptimizeAfterAdds = 64;
 // How far a resting kinematic body may move before its broadphase bounds are refitted: a posed limb that
 // sways stays inside them, so it costs neither Bullet's bounds pass nor a tree update each step.
 constexpr float kRestingSlack = 0.05f;
+// How long a dynamic body must stay below Bullet's sleeping speeds before it sleeps (Bullet's own is 2 s):
+// a knocked-down enemy lying on the ground stops costing contacts sooner, and a body that slow looks still.
+constexpr float kSleepDelay = 0.5f;
 
 float Extent(float value) {
     return std::isfinite(value) ? std::max(std::abs(value), kMinExtent) : kMinExtent;
@@ -90,13 +93,14 @@ struct Side {
     int layer = 0;
     bool trigger = false;
     bool dynamic = false;
+    bool hollow = false;  // a body without solid colliders (its triggers have objects of their own)
 };
 
 Side SideOf(const btBroadphaseProxy& proxy) {
     const auto& object = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
     if (object.getUserIndex() == PhysicsBackend::kBodyObject) {
         const auto& body = *static_cast<const BodyProxy*>(object.getUserPointer());
-        return {&body, body.layer, false, !body.kinematic};
+        return {&body, body.layer, false, !body.kinematic, body.solids.empty()};
     }
     const auto& collider = *static_cast<const ColliderProxy*>(object.getUserPointer());
     return {collider.body, collider.layer, collider.trigger,
@@ -153,6 +157,7 @@ private:
 PhysicsBackend::PhysicsBackend() {
     bullet_heap::Require();
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), 0xFFFFFFFFu);
+    gDeactivationTime = kSleepDelay;
     world_.setGravity(ToBullet(gravity_));
     // Static colliders' bounds are refreshed when they move, not recomputed every step.
     world_.setForceUpdateAllAabbs(false);
@@ -178,6 +183,7 @@ bool PhysicsBackend::OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p
     const Side a = SideOf(*proxy0);
     const Side b = SideOf(*proxy1);
     if (a.body != nullptr && a.body == b.body) return false;  // parts of one body
+    if (a.hollow || b.hollow) return false;                   // nothing there to touch
     if (!backend_.LayersCollide(a.layer, b.layer)) return false;
     // Triggers need a body on one side (two static colliders never meet); solid contacts need a
     // dynamic side, as nothing else would respond to them.
@@ -538,7 +544,10 @@ void PhysicsBackend::PushPoses() {
                 proxy.pose = now;
                 body.setWorldTransform(ToBullet(now.position, now.rotation));
             }
-            if (!proxy.boundsFitted || Drift(proxy.boundsPose, now, proxy.reach) > kRestingSlack) {
+            // A hollow body pairs with nothing, so its bounds may lag (the running hero's would be refitted
+            // every step).
+            if (!proxy.solids.empty() &&
+                (!proxy.boundsFitted || Drift(proxy.boundsPose, now, proxy.reach) > kRestingSlack)) {
                 FitRestingBounds(proxy);
             }
             continue;

@@ -7,9 +7,11 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/tween/tweens.h"
 #include "game/combat/fighter_controller.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/event_id.h"
+#include "game/run/player_controller.h"
 
 namespace game {
 
@@ -19,6 +21,12 @@ namespace {
 constexpr glm::vec3 kDefeatImpulse{0.0f, 15.0f, 10.0f};
 // And turned over backwards on the way: a body pushed through its middle alone would land on its feet.
 constexpr glm::vec3 kDefeatSpin{-6.0f, 0.0f, 1.5f};
+// The hero walks up to a fixed step in front of the boss's body, closer than a boss half again its size
+// and their weapons leave room for: as the walk begins the boss leaps back onto ground where the two stay
+// apart through every blow, still inside the fight camera's view.
+constexpr float kLeapBack = 1.4f;
+constexpr float kLeapHeight = 0.5f;
+constexpr float kLeapSeconds = 0.45f;
 constexpr auto kKeepSkin =
     static_cast<void (BossController::*)(const EventParam&)>(&BossController::OnLoadSkinBoss);
 
@@ -35,7 +43,13 @@ void BossController::Start() {
 }
 
 void BossController::Update() {
-    // The base hook takes the component off the per-frame list: a boss casts no rays.
+    // A boss casts no rays: it only waits for the hero's walk up to it, then leaves the per-frame list
+    // through the base hook.
+    const PlayerController* hero = PlayerController::Instance.Get();
+    if (hero == nullptr || !hero->isEnding) return;
+    engine::Transform& self = transform();
+    engine::Tweens::Jump(self, self.position() - self.forward() * kLeapBack, kLeapHeight, 1, kLeapSeconds)
+        .SetEase(engine::Ease::OutQuad);
     engine::Component::Update();
 }
 
@@ -82,6 +96,7 @@ void BossController::RegisterBoss(bool add) {
         {EventID::OnFightDefeat, EventListener::Of<&BossController::OnBossDefeat>(this)},
         {EventID::OnLoadSkin, EventListener::Of<kKeepSkin>(this)},
         {EventID::OnAttackBoss, EventListener::Of<&BossController::OnBossAttack>(this)},
+        {EventID::OnStopAllCoroutines, EventListener::Of<&CharacterController::OnStopAllCoroutines>(this)},
     };
     EventDispatcherExtension::Subscribe(*this, subscriptions, add);
 }

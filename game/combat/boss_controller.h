@@ -5,8 +5,8 @@
 namespace game {
 
 // The boss's body: a character that always wears the skin of its own index (the fighterID of the boss
-// object it stands under), never runs or shoots, plays its fight attack when the fight starts and falls as
-// a ragdoll when it loses.
+// object it stands under), never runs or shoots, leaps back to its fighting ground as the hero walks up,
+// plays its fight attack when the fight starts, cheers when it wins and falls as a ragdoll when it loses.
 class BossController : public CharacterController {
 public:
     void OnEnable() override;

@@ -239,6 +239,12 @@ void CharacterController::OnTurnOffAllSkin(const EventParam& /*param*/) {
 void CharacterController::OnStopAllCoroutines(const EventParam& /*param*/) {
     StopAllCoroutines();
     SwitchOffProjectiles();
+    // Posted as one side of the fight falls: the blows end at once on both sides, the opponent's sparks
+    // with them, and a side still standing cheers instead of striking the fallen.
+    if (fx_hitted) fx_hitted->gameObject().SetActive(false);
+    const engine::Transform* parent = transform().parent();
+    const auto* fighter = parent ? parent->gameObject().GetComponent<FighterController>() : nullptr;
+    if (fighter != nullptr && fighter->totalHP > 0.0f && fighter->currentHP > 0.0f) Play("victory");
 }
 
 void CharacterController::OnEnemyKnockout() {

@@ -1,5 +1,7 @@
 #include "game/combat/enemy_controller.h"
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -15,6 +17,13 @@
 #include "game/run/player_controller.h"
 
 namespace game {
+
+namespace {
+
+// How far ahead an enemy looks for the hero to punch.
+constexpr float kPunchReach = 3.0f;
+
+}  // namespace
 
 int EnemyController::EnemySkinFor(int charID) {
     if (charID <= 1) return 0;
@@ -56,17 +65,21 @@ void EnemyController::Start() {
 }
 
 void EnemyController::Update() {
-    // A platform enemy never punches, and a ray of 3 units cannot reach a hero far down the track: both
-    // skip the cast, which is most of a crowded frame's physics.
-    if (isMulti) return;
+    // A platform enemy never punches, nor does a fallen one; and a ray that passes well clear of the
+    // hero cannot find it: all of them skip the cast, which is most of a crowded frame's physics.
+    if (isMulti || isKnockout) return;
     const glm::vec3 origin = transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::vec3 forward = transform().forward();
     if (const PlayerController* hero = PlayerController::Instance.Get()) {
-        constexpr float kReach = 3.0f + 2.0f;  // the ray plus the hero's size and tilt
+        // The hero stands upright, so only the ground plane matters: its capsule (radius 0.3) with room
+        // to spare, against the ray's track on the ground.
+        constexpr float kHeroReach = 1.0f;
         const glm::vec3 offset = hero->transform().position() - origin;
-        if (glm::dot(offset, offset) > kReach * kReach) return;
+        const glm::vec3 miss = offset - forward * glm::clamp(glm::dot(offset, forward), 0.0f, kPunchReach);
+        if (miss.x * miss.x + miss.z * miss.z > kHeroReach * kHeroReach) return;
     }
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(origin, transform().forward(), hit, 3.0f) && hit.gameObject() != nullptr &&
+    if (engine::Physics::Raycast(origin, forward, hit, kPunchReach) && hit.gameObject() != nullptr &&
         hit.gameObject()->CompareTag("Main")) {
         if (auto* anim = GetComponentInChildren<engine::Animator>()) anim->SetTrigger("bot_punch");
     }

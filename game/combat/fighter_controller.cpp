@@ -14,7 +14,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/combat/character_controller.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/event_id.h"
 #include "game/core/game_manager.h"
@@ -35,7 +34,7 @@ constexpr float kSlowMotionAfterDefeat = 0.2f;
 // Damage numbers start this far above the body, in canvas units, and hop this far sideways.
 constexpr glm::vec2 kNumberLift{0.0f, 300.0f};
 constexpr glm::vec3 kNumberHop{100.0f, 0.0f, 0.0f};
-constexpr glm::vec3 kLoseCameraPosition{-4.5f, 3.8f, -8.2f};
+constexpr glm::vec3 kLoseCameraPosition{-6.0f, 4.4f, -8.5f};
 constexpr glm::vec3 kLoseCameraRotation{30.0f, 90.0f, 0.0f};
 constexpr glm::vec3 kWinCameraPosition{-2.5f, 3.0f, -11.0f};
 constexpr glm::vec3 kWinCameraRotation{30.0f, 45.0f, 0.0f};
@@ -161,9 +160,6 @@ void FighterController::OnDefeat() {
         StartCoroutine(CoTimeScale(kSlowMotionAfterDefeat));
         SwitchOffMainCamera();
         if (engine::Transform* camera = self.GetChild(0)) camera->gameObject().SetActive(true);
-        engine::Transform* body = self.GetChild(1);
-        auto* character = body != nullptr ? body->gameObject().GetComponent<CharacterController>() : nullptr;
-        if (character != nullptr && character->fx_hitted) character->fx_hitted->gameObject().SetActive(false);
         EventDispatcherExtension::PostEvent(*this, OnFightDefeat);
         EventDispatcherExtension::PostEvent(*this, OnStopAllCoroutines);
         StartCoroutine(CoWaitCameraWin());

@@ -283,8 +283,9 @@ void PlayerController::GetX3Item() {
             } else {
                 engine::Transform& bossCopy =
                     engine::Instantiate(bossModel->gameObject(), &bossObject->transform()).transform();
+                // Spaced as the hero's trio is, at the boss's size, so that the copies stand side by side.
                 const glm::vec3 at = bossModel->localPosition();
-                bossCopy.SetLocalPosition({x, at.y, at.z});
+                bossCopy.SetLocalPosition({x * bossModel->localScale().x, at.y, at.z});
                 bossCopy.SetLocalScale(bossModel->localScale());
             }
         }

@@ -103,5 +103,26 @@ TEST_F(PhysicsRestingKinematicTest, DynamicNeighbourWakesItAndKnockedDownItFalls
     EXPECT_EQ(physics.awakeBodyCount(), 0) << "stood up again, it rests";
 }
 
+// The running hero: a kinematic body whose only collider is a trigger. Tumbling bodies around it neither
+// wake it nor keep its trigger from seeing them.
+TEST_F(PhysicsRestingKinematicTest, AHollowRunnerAmongTumblingBodiesStaysAtRestAndStillSeesThem) {
+    DestroyImmediate(limb);
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& runner = GameObject::Create("Runner");
+    runner.AddComponent<Rigidbody>().SetIsKinematic(true);
+    runner.AddComponent<CapsuleCollider>(0.3f, 1.4f).SetIsTrigger(true);
+    runner.AddComponent<TriggerLog>(&log, "runner");
+    GameObject& ball = GameObject::Create("Ball");
+    ball.transform().SetPosition({0, 1.0f, 0.3f});  // lands where the runner sets off
+    ball.AddComponent<SphereCollider>(0.25f);
+    ball.AddComponent<Rigidbody>();
+    for (int i = 1; i <= 40; ++i) {
+        runner.transform().SetPosition({0, 0.2f, 0.1f * static_cast<float>(i)});
+        Step();
+    }
+    EXPECT_EQ(physics.awakeBodyCount(), 1) << "the ball alone";
+    EXPECT_EQ(log, (std::vector<std::string>{"runner<-Ground", "runner<-Ball"}));
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -97,6 +97,18 @@ TEST_F(PhysicsRigidbodyTest, KnockedBodyFliesFallsAndComesToRestOnTheGround) {
     EXPECT_NEAR(crate.transform().position().x, 0.0f, 0.05f);
 }
 
+// A knocked-down body lying still stops costing the step well before Bullet's own two seconds.
+TEST_F(PhysicsRigidbodyTest, ABodyLyingStillSleepsWithinASecond) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& crate = Box("Crate", {0, 0.52f, 0}, glm::vec3(1.0f));
+    Rigidbody& body = crate.AddComponent<Rigidbody>();
+    Step(10);
+    EXPECT_FALSE(body.IsSleeping()) << "still settling";
+    Step(50);
+    EXPECT_TRUE(body.IsSleeping());
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
+}
+
 TEST_F(PhysicsRigidbodyTest, LayersThatStopCollidingLetARestingBodyFallThrough) {
     constexpr int kDead = 9;
     constexpr int kFloor = 10;

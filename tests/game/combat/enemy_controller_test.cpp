@@ -144,6 +144,33 @@ TEST_F(EnemyTest, TrackEnemyIdlesAndPunchesWhileAPlatformEnemyDoesNeither) {
     EXPECT_FALSE(platformAnim->IsInState("punch"));
 }
 
+// An enemy looks only when the hero could be on its ray: the cases at the edge of its reach must still
+// find the hero, and the ones clear of it must not.
+TEST_F(EnemyTest, PunchesOnlyAHeroOnItsRay) {
+    struct Case {
+        glm::vec3 hero;
+        bool punches;
+    };
+    // The enemy stands at z = 10 facing -z; its ray runs 3 units at the height of 1. The fixture's hero
+    // capsule is centred on its origin, so the hero stands half a unit up to meet the ray.
+    const Case cases[] = {
+        {{0.0f, 0.5f, 7.5f}, true},    // near the end of the ray
+        {{0.25f, 0.5f, 9.0f}, true},   // off the axis by less than the hero's radius
+        {{1.5f, 0.5f, 9.0f}, false},   // beside the ray
+        {{0.0f, 0.5f, 11.0f}, false},  // behind the enemy
+        {{0.0f, 0.5f, 5.0f}, false},   // out of reach
+    };
+    EnemyController& enemy = Enemy({0.0f, 0.0f, 10.0f});
+    Hero().gameObject().SetTag("Main");
+    auto* anim = enemy.GetComponent<engine::Animator>();
+    for (const Case& c : cases) {
+        Hero().transform().SetPosition(c.hero);
+        anim->Play("idle1");
+        Step(3);
+        EXPECT_EQ(anim->IsInState("punch"), c.punches) << "hero at " << c.hero.x << ", " << c.hero.z;
+    }
+}
+
 TEST_F(EnemyTest, ColourIsOneOfTheFour) {
     EnemyController& enemy = Enemy({0.0f, 0.0f, 20.0f});
     Step();

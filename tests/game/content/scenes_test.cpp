@@ -26,6 +26,7 @@
 #include "engine/render/render_system.h"
 #include "engine/storage/prefs.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/combat/fighter_controller.h"
@@ -241,6 +242,29 @@ TEST_F(GameSceneTest, ATapOnTheStartScreenStartsTheRun) {
     EXPECT_TRUE(hero) << "a tap during the run loads nothing";
 }
 
+TEST_F(GameSceneTest, TheLoadingScreenCoversTheGameScenesFirstFrameAndTakesNoTap) {
+    engine.LoadScene(kStartupSceneIndex);
+    for (int frame = 0; frame < 60 * 6 && engine.activeScene().buildIndex() != kGameSceneIndex; ++frame)
+        Step();
+    ASSERT_EQ(engine.activeScene().buildIndex(), kGameSceneIndex);
+    engine::GameObject* cover = engine::GameObject::Find("Canvas Loading");
+    ASSERT_NE(cover, nullptr) << "the switch leaves the loading screen up";
+    engine::GameObject* interface = engine::GameObject::Find("Canvas");
+    ASSERT_NE(interface, nullptr);
+    EXPECT_GT(cover->GetComponent<engine::Canvas>()->sortingOrder(),
+              interface->GetComponent<engine::Canvas>()->sortingOrder());
+
+    // A finger already down as the game scene's first frame runs under the cover still starts the run.
+    const glm::vec2 point{270.0f, 480.0f};
+    engine::Input::Feed().PointerDown(point);
+    Step();
+    EXPECT_EQ(engine::GameObject::Find("Canvas Loading"), nullptr) << "gone after that one frame";
+    engine::Input::Feed().PointerUp(point);
+    Step();
+    ASSERT_TRUE(game::PlayerController::Instance);
+    EXPECT_TRUE(game::PlayerController::Instance->isStart);
+}
+
 struct BossCase {
     int years;
     bool wins;
@@ -269,7 +293,8 @@ TEST_P(BossLevelTest, TheHeroWalksUpToTheBossAndTheTableDecidesTheFight) {
     EXPECT_FLOAT_EQ(heroSide.totalHP, static_cast<float>(rows[static_cast<size_t>(hero.currentCharID)].hp));
     EXPECT_FLOAT_EQ(heroSide.dps, static_cast<float>(rows[static_cast<size_t>(hero.currentCharID)].dps));
     EXPECT_TRUE(bossSide.isBoss);
-    EXPECT_NEAR(hero.transform().position().z, bossSide.transform().GetChild(1)->position().z - 1.7f, 1e-3f);
+    // 1.7 in front of where the boss stood; the boss leapt 1.4 back as the walk began.
+    EXPECT_NEAR(hero.transform().position().z, bossSide.transform().GetChild(1)->position().z - 3.1f, 1e-3f);
     EXPECT_EQ(hero.textScore->transform().parent()->localScale(), glm::vec3(0.0f))
         << "the years label is gone";
     Step(62);

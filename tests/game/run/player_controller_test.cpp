@@ -246,7 +246,8 @@ TEST_F(RunnerTest, CompanionItemAddsTwoHeroesAndNarrowsTheLane) {
     EXPECT_TRUE(
         hero.transform().GetChild(2)->gameObject().GetComponent<engine::ParticleSystem>()->isPlaying());
     ASSERT_EQ(boss.transform().childCount(), 4u);
-    EXPECT_EQ(boss.transform().GetChild(2)->localPosition(), glm::vec3(-0.5f, 0.2f, 1.0f));
+    EXPECT_EQ(boss.transform().GetChild(2)->localPosition(), glm::vec3(-1.0f, 0.2f, 1.0f))
+        << "the boss's copies stand apart by its size";
     EXPECT_EQ(boss.transform().GetChild(3)->localScale(), glm::vec3(2.0f));
 
     StepSeconds(0.35f);

@@ -68,7 +68,7 @@ engine::Transform& Tilt(engine::GameObject& shape, const glm::vec3& degrees) {
 
 // Shoulder pads sit on the torso, not the arms, so they stay put while the arms swing.
 void Pads(engine::Transform& at, const glm::vec4& color) {
-    static const engine::MeshPtr pad = prim::Sphere(0.14f, 12, 8);
+    static const engine::MeshPtr pad = prim::Sphere(0.14f, 8, 6);
     for (const float side : {1.0f, -1.0f}) {
         AddShape(at, side > 0.0f ? "PadR" : "PadL", pad, color, {side * 0.32f, 1.14f, 0.0f})
             .transform()
@@ -255,15 +255,17 @@ void Weapon(engine::Transform& parent, int index, bool right) {
 }  // namespace
 
 void AddEyes(engine::Transform& head, float radius) {
-    // Unit meshes scaled per head, shared by every face.
-    static const engine::MeshPtr eye = prim::Sphere(1.0f, 10, 8);
+    // Unit meshes scaled per head, shared by every face. An eye is a few pixels across and a glint one
+    // or two: more facets would only cost tiny triangles.
+    static const engine::MeshPtr eye = prim::Sphere(1.0f, 6, 4);
+    static const engine::MeshPtr glint = prim::Sphere(1.0f, 4, 3);
     for (const float side : {1.0f, -1.0f}) {
         const glm::vec3 at = glm::vec3(side * 0.38f, 0.02f, 0.89f) * radius;
         AddShape(head, side > 0.0f ? "EyeR" : "EyeL", eye, palette::kEye, at)
             .transform()
             .SetLocalScale(glm::vec3(0.2f, 0.25f, 0.12f) * radius);
         // The glint sits up and to the same side on both eyes, as if lit by one lamp.
-        AddShape(head, side > 0.0f ? "GlintR" : "GlintL", eye, palette::kEyeGlint,
+        AddShape(head, side > 0.0f ? "GlintR" : "GlintL", glint, palette::kEyeGlint,
                  at + glm::vec3(0.06f, 0.08f, 0.1f) * radius)
             .transform()
             .SetLocalScale(glm::vec3(0.065f * radius));

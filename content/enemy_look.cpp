@@ -80,9 +80,10 @@ void AddLimb(engine::GameObject& part, const glm::vec3& size, float mass) {
 // by children of the hand and foot objects, which the poser moves, so that they can be handed over to the
 // ragdoll when the enemy falls. The arm turns with its hand about the shoulder.
 void ShapeLimbs(engine::Transform& body) {
-    static const engine::MeshPtr hand = prim::Sphere(0.09f, 12, 8);
-    static const engine::MeshPtr arm = prim::Capsule(0.065f, 0.34f, 10, 3);
-    static const engine::MeshPtr foot = prim::RoundedBox({0.16f, 0.16f, 0.27f}, 0.06f, 2);
+    // Hands and boots are a handful of pixels on screen: few facets, as every enemy draws them.
+    static const engine::MeshPtr hand = prim::Sphere(0.09f, 8, 6);
+    static const engine::MeshPtr arm = prim::Capsule(0.065f, 0.34f, 8, 2);
+    static const engine::MeshPtr foot = prim::RoundedBox({0.16f, 0.16f, 0.27f}, 0.06f, 1);
     auto hide = [](engine::Transform& part) {
         if (auto* look = part.gameObject().GetComponent<engine::MeshRenderer>()) look->SetEnabled(false);
     };

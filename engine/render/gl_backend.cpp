@@ -19,6 +19,16 @@ namespace engine {
 namespace {
 
 constexpr GLuint kInstanceFirstLocation = 3;
+constexpr GLuint kOverlaySlotLocation = 3;
+constexpr GLint kOverlayTextureSlots = 4;  // as many as the overlay shader samples from
+
+// Consecutive overlay commands drawn as one call, each with its texture on a unit of its own.
+struct OverlayGroup {
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    GLuint textures[kOverlayTextureSlots] = {};
+    GLint textureCount = 0;
+};
 
 struct MeshBuffers {
     GLuint vao = 0;
@@ -34,6 +44,25 @@ struct TextureHandle {
     bool usable = false;
 };
 
+// One variant of the mesh shader, with the uniforms it was last given (-1: not yet this view).
+struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProjection = -1;
+    GLint toLight = -1;
+    GLint lightColor = -1;
+    GLint ambient = -1;
+    GLint unlit = -1;
+    GLint opaque = -1;
+    int unlitValue = -1;
+    int opaqueValue = -1;
+};
+
+void SetFlag(GLint location, int& current, bool value) {
+    if (current == (value ? 1 : 0)) return;
+    current = value ? 1 : 0;
+    glUniform1i(location, current);
+}
+
 // Interleaved vertex as the mesh shader reads it.
 struct MeshVertex {
     float position[3];
@@ -41,13 +70,13 @@ struct MeshVertex {
     float uv[2];
 };
 
-GLuint Compile(GLenum stage, const char* source, const char* programName) {
+GLuint Compile(GLenum stage, const char* source, const char* defines, const char* programName) {
     const char* header = epoxy_is_desktop_gl()
                              ? "#version 330 core\n"
                              : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     const GLuint shader = glCreateShader(stage);
-    const char* parts[2] = {header, source};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[3] = {header, defines, source};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -62,9 +91,10 @@ GLuint Compile(GLenum stage, const char* source, const char* programName) {
     return shader;
 }
 
-GLuint Link(const char* name, const char* vertexSource, const char* fragmentSource) {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, name);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
+GLuint Link(const char* name, const char* vertexSource, const char* fragmentSource,
+            const char* defines = "") {
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, defines, name);
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, defines, name);
     GLuint program = 0;
     if (vertex != 0 && fragment != 0) {
         program = glCreateProgram();
@@ -118,24 +148,24 @@ public:
     }
 
 private:
-    bool Usable() const { return !contextAlive_.expired() && meshProgram_ != 0; }
+    bool Usable() const { return !contextAlive_.expired() && meshPrograms_[kPlain].id != 0; }
+    bool LinkMeshProgram(MeshProgram& program, const char* name, const char* defines);
     bool PrepareTarget(glm::ivec2 size);
     const MeshBuffers& UseMesh(const Mesh& mesh);
     GLuint UseTexture(const Texture* texture);
     void UploadMesh(const Mesh& mesh, MeshBuffers& buffers);
     void UploadTexture(const Texture& texture, TextureHandle& handle);
     void ApplyPass(RenderPass pass, BlendMode blend);
+    // Splits the overlay's commands into draws of up to kOverlayTextureSlots textures, in painting order.
+    void GroupOverlay(const DrawList2D& list);
     void ReleaseAll();
 
     std::weak_ptr<const void> contextAlive_;
-    GLuint meshProgram_ = 0;
+    // Batches without a texture take the plain variant, which samples nothing.
+    static constexpr size_t kPlain = 0;
+    static constexpr size_t kTextured = 1;
+    MeshProgram meshPrograms_[2];
     GLuint overlayProgram_ = 0;
-    GLint viewProjectionLocation_ = -1;
-    GLint toLightLocation_ = -1;
-    GLint lightColorLocation_ = -1;
-    GLint ambientLocation_ = -1;
-    GLint unlitLocation_ = -1;
-    GLint opaqueLocation_ = -1;
     GLint screenSizeLocation_ = -1;
     GLuint whiteTexture_ = 0;
     GLuint instanceBuffer_ = 0;
@@ -143,8 +173,12 @@ private:
     GLuint overlayVao_ = 0;
     GLuint overlayVertexBuffer_ = 0;
     GLuint overlayIndexBuffer_ = 0;
+    GLuint overlaySlotBuffer_ = 0;
     size_t overlayVertexCapacity_ = 0;
     size_t overlayIndexCapacity_ = 0;
+    size_t overlaySlotCapacity_ = 0;
+    std::vector<float> overlaySlots_;  // per vertex: the texture unit of its command
+    std::vector<OverlayGroup> overlayGroups_;
     GLuint framebuffer_ = 0;
     GLuint colorBuffer_ = 0;
     GLuint depthBuffer_ = 0;
@@ -170,23 +204,18 @@ bool GlBackend::Init() {
                       desktop ? "" : "ES", version / 10, version % 10);
         return false;
     }
-    meshProgram_ = Link("mesh", gl_shaders::kMeshVertex, gl_shaders::kMeshFragment);
+    const bool linked = LinkMeshProgram(meshPrograms_[kPlain], "mesh", "") &&
+                        LinkMeshProgram(meshPrograms_[kTextured], "textured mesh", "#define TEXTURED 1\n");
     overlayProgram_ = Link("overlay", gl_shaders::kOverlayVertex, gl_shaders::kOverlayFragment);
-    if (meshProgram_ == 0 || overlayProgram_ == 0) {
+    if (!linked || overlayProgram_ == 0) {
         ReleaseAll();
         return false;
     }
-    viewProjectionLocation_ = glGetUniformLocation(meshProgram_, "uViewProjection");
-    toLightLocation_ = glGetUniformLocation(meshProgram_, "uToLight");
-    lightColorLocation_ = glGetUniformLocation(meshProgram_, "uLightColor");
-    ambientLocation_ = glGetUniformLocation(meshProgram_, "uAmbient");
-    unlitLocation_ = glGetUniformLocation(meshProgram_, "uUnlit");
-    opaqueLocation_ = glGetUniformLocation(meshProgram_, "uOpaque");
     screenSizeLocation_ = glGetUniformLocation(overlayProgram_, "uScreenSize");
-    glUseProgram(meshProgram_);
-    glUniform1i(glGetUniformLocation(meshProgram_, "uTexture"), 0);
     glUseProgram(overlayProgram_);
-    glUniform1i(glGetUniformLocation(overlayProgram_, "uTexture"), 0);
+    GLint units[kOverlayTextureSlots];
+    for (GLint unit = 0; unit < kOverlayTextureSlots; ++unit) units[unit] = unit;
+    glUniform1iv(glGetUniformLocation(overlayProgram_, "uTextures"), kOverlayTextureSlots, units);
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
@@ -199,7 +228,11 @@ bool GlBackend::Init() {
     glGenVertexArrays(1, &overlayVao_);
     glGenBuffers(1, &overlayVertexBuffer_);
     glGenBuffers(1, &overlayIndexBuffer_);
+    glGenBuffers(1, &overlaySlotBuffer_);
     glBindVertexArray(overlayVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlaySlotBuffer_);
+    glEnableVertexAttribArray(kOverlaySlotLocation);
+    glVertexAttribPointer(kOverlaySlotLocation, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, overlayVertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIndexBuffer_);
     glEnableVertexAttribArray(0);
@@ -224,6 +257,20 @@ bool GlBackend::Init() {
     return true;
 }
 
+bool GlBackend::LinkMeshProgram(MeshProgram& program, const char* name, const char* defines) {
+    program.id = Link(name, gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, defines);
+    if (program.id == 0) return false;
+    program.viewProjection = glGetUniformLocation(program.id, "uViewProjection");
+    program.toLight = glGetUniformLocation(program.id, "uToLight");
+    program.lightColor = glGetUniformLocation(program.id, "uLightColor");
+    program.ambient = glGetUniformLocation(program.id, "uAmbient");
+    program.unlit = glGetUniformLocation(program.id, "uUnlit");
+    program.opaque = glGetUniformLocation(program.id, "uOpaque");
+    glUseProgram(program.id);
+    glUniform1i(glGetUniformLocation(program.id, "uTexture"), 0);
+    return true;
+}
+
 GlBackend::~GlBackend() {
     if (!contextAlive_.expired()) ReleaseAll();
 }
@@ -235,16 +282,19 @@ void GlBackend::ReleaseAll() {
         glDeleteBuffers(1, &buffers.indexBuffer);
     });
     textures_.Clear([](TextureHandle& handle) { glDeleteTextures(1, &handle.id); });
-    const GLuint buffers[] = {instanceBuffer_, overlayVertexBuffer_, overlayIndexBuffer_};
-    glDeleteBuffers(3, buffers);
+    const GLuint buffers[] = {instanceBuffer_, overlayVertexBuffer_, overlayIndexBuffer_, overlaySlotBuffer_};
+    glDeleteBuffers(4, buffers);
     glDeleteVertexArrays(1, &overlayVao_);
     glDeleteTextures(1, &whiteTexture_);
     glDeleteFramebuffers(1, &framebuffer_);
     const GLuint renderbuffers[] = {colorBuffer_, depthBuffer_};
     glDeleteRenderbuffers(2, renderbuffers);
-    glDeleteProgram(meshProgram_);
+    for (MeshProgram& program : meshPrograms_) {
+        glDeleteProgram(program.id);
+        program.id = 0;
+    }
     glDeleteProgram(overlayProgram_);
-    meshProgram_ = overlayProgram_ = 0;
+    overlayProgram_ = 0;
 }
 
 bool GlBackend::PrepareTarget(glm::ivec2 size) {
@@ -406,7 +456,6 @@ void GlBackend::ApplyPass(RenderPass pass, BlendMode blend) {
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
     }
-    glUniform1i(opaqueLocation_, pass == RenderPass::Opaque ? 1 : 0);
     appliedPass_ = pass;
     appliedBlend_ = blend;
 }
@@ -430,26 +479,32 @@ void GlBackend::DrawView(const ViewSetup& view, std::span<const InstanceData> in
     if (batches.empty()) return;
 
     StreamInto(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances.data(), instances.size_bytes());
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, &view.viewProjection[0][0]);
-    glUniform3fv(toLightLocation_, 1, &view.toLight[0]);
-    glUniform3fv(lightColorLocation_, 1, &view.lightColor[0]);
-    glUniform3fv(ambientLocation_, 1, &view.ambient[0]);
+    for (MeshProgram& program : meshPrograms_) {
+        glUseProgram(program.id);
+        glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, &view.viewProjection[0][0]);
+        glUniform3fv(program.toLight, 1, &view.toLight[0]);
+        glUniform3fv(program.lightColor, 1, &view.lightColor[0]);
+        glUniform3fv(program.ambient, 1, &view.ambient[0]);
+        program.unlitValue = program.opaqueValue = -1;
+    }
+    const MeshProgram* used = &meshPrograms_[kTextured];  // the last one set up above
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glActiveTexture(GL_TEXTURE0);
     ApplyPass(RenderPass::Opaque, BlendMode::Opaque);
-    int unlit = -1;
 
     for (const DrawBatch& batch : batches) {
         const MeshBuffers& mesh = UseMesh(*batch.mesh);
         if (mesh.indexCount == 0 || batch.instanceCount == 0) continue;
         const GLuint texture = UseTexture(batch.texture);
         if (batch.pass != appliedPass_ || batch.blend != appliedBlend_) ApplyPass(batch.pass, batch.blend);
-        if (unlit != (batch.unlit ? 1 : 0)) {
-            unlit = batch.unlit ? 1 : 0;
-            glUniform1i(unlitLocation_, unlit);
+        MeshProgram& program = meshPrograms_[texture == whiteTexture_ ? kPlain : kTextured];
+        if (&program != used) {
+            glUseProgram(program.id);
+            used = &program;
         }
+        SetFlag(program.unlit, program.unlitValue, batch.unlit);
+        SetFlag(program.opaque, program.opaqueValue, batch.pass == RenderPass::Opaque);
         glBindTexture(GL_TEXTURE_2D, texture);
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -495,19 +550,50 @@ void GlBackend::DrawOverlay(const DrawList2D& list, glm::vec2 screenSize) {
                list.vertices.size() * sizeof(Vertex2D));
     StreamInto(GL_ELEMENT_ARRAY_BUFFER, overlayIndexBuffer_, overlayIndexCapacity_, list.indices.data(),
                list.indices.size() * sizeof(uint32_t));
-    glActiveTexture(GL_TEXTURE0);
-    for (const DrawCommand2D& command : list.commands) {
-        if (command.indexCount == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, UseTexture(command.texture));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
-                       Offset(command.firstIndex * sizeof(uint32_t)));
+    GroupOverlay(list);
+    StreamInto(GL_ARRAY_BUFFER, overlaySlotBuffer_, overlaySlotCapacity_, overlaySlots_.data(),
+               overlaySlots_.size() * sizeof(float));
+    for (const OverlayGroup& group : overlayGroups_) {
+        for (GLint unit = 0; unit < group.textureCount; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glBindTexture(GL_TEXTURE_2D, group.textures[unit]);
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.indexCount), GL_UNSIGNED_INT,
+                       Offset(group.firstIndex * sizeof(uint32_t)));
         ++stats_.drawCalls;
         ++stats_.overlayDrawCalls;
-        stats_.triangles += command.indexCount / 3;
+        stats_.triangles += group.indexCount / 3;
     }
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
     // The next view's opaque pass sets its own state; leave depth testing as views expect it.
     glEnable(GL_DEPTH_TEST);
+}
+
+void GlBackend::GroupOverlay(const DrawList2D& list) {
+    overlaySlots_.assign(list.vertices.size(), 0.0f);
+    overlayGroups_.clear();
+    for (const DrawCommand2D& command : list.commands) {
+        if (command.indexCount == 0) continue;
+        const GLuint texture = UseTexture(command.texture);
+        // Commands follow each other in the index buffer, so a group is one run of it.
+        if (overlayGroups_.empty() ||
+            overlayGroups_.back().firstIndex + overlayGroups_.back().indexCount != command.firstIndex) {
+            overlayGroups_.push_back({command.firstIndex, 0, {}, 0});
+        }
+        OverlayGroup* group = &overlayGroups_.back();
+        GLint slot = 0;
+        while (slot < group->textureCount && group->textures[slot] != texture) ++slot;
+        if (slot == kOverlayTextureSlots) {
+            overlayGroups_.push_back({command.firstIndex, 0, {}, 0});
+            group = &overlayGroups_.back();
+            slot = 0;
+        }
+        if (slot == group->textureCount) group->textures[group->textureCount++] = texture;
+        for (uint32_t i = 0; i < command.indexCount; ++i)
+            overlaySlots_[list.indices[command.firstIndex + i]] = static_cast<float>(slot);
+        group->indexCount += command.indexCount;
+    }
 }
 
 bool GlBackend::ReadPixels(Texture& image) {

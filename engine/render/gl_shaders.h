@@ -3,7 +3,7 @@
 namespace engine::gl_shaders {
 
 // Written in the language shared by GLSL 3.30 and GLSL ES 3.00: only the version line differs, and the
-// back-end puts the right one first.
+// back-end puts the right one first, with the defines of the variant after it.
 
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -49,7 +49,12 @@ uniform int uOpaque;
 layout(location = 0) out vec4 fragColor;
 
 void main() {
+#ifdef TEXTURED
     vec4 base = texture(uTexture, vUv) * vColor;
+#else
+    // Most surfaces are flat colours: sampling the white texture would cost every pixel for nothing.
+    vec4 base = vColor;
+#endif
     vec3 rgb = base.rgb;
     if (uUnlit == 0) {
         float facing = max(dot(normalize(vNormal), uToLight), 0.0);
@@ -63,15 +68,18 @@ inline constexpr const char* kOverlayVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSlot;
 
 uniform vec2 uScreenSize;
 
 out vec2 vUv;
 out vec4 vColor;
+flat out int vSlot;
 
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vSlot = int(aSlot + 0.5);
     gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -79,13 +87,24 @@ void main() {
 inline constexpr const char* kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+flat in int vSlot;
 
-uniform sampler2D uTexture;
+// Four textures a draw, so that glyphs of a few font sizes and the widget shapes between them take one
+// draw call. Sampler arrays take only constant indices in these languages, hence the chain; the
+// software rasteriser samples every branch, so more slots would cost every pixel of the interface.
+uniform sampler2D uTextures[4];
 
 layout(location = 0) out vec4 fragColor;
 
+vec4 Sample(vec2 uv) {
+    if (vSlot == 0) return texture(uTextures[0], uv);
+    if (vSlot == 1) return texture(uTextures[1], uv);
+    if (vSlot == 2) return texture(uTextures[2], uv);
+    return texture(uTextures[3], uv);
+}
+
 void main() {
-    fragColor = texture(uTexture, vUv) * vColor;
+    fragColor = Sample(vUv) * vColor;
 }
 )";
 

@@ -30,6 +30,8 @@ Mesh& Mesh::operator=(const Mesh& other) {
     uvs = other.uvs;
     indices = other.indices;
     bounds_ = other.bounds_;
+    drawnAs.reset();
+    drawnScale = glm::vec3(1.0f);
     MarkChanged();
     return *this;
 }

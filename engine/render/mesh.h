@@ -35,6 +35,11 @@ public:
     std::vector<glm::vec2> uvs;      // one per position, or empty
     std::vector<uint32_t> indices;   // three per triangle
     uint32_t version = 1;
+    // Set on a mesh that is exactly `drawnAs` scaled by `drawnScale` about the origin: the renderer draws
+    // that shared mesh with the scale folded into the model, so shapes of many sizes share one instanced
+    // batch. Copies and assignments drop it, as they are made to be edited.
+    std::shared_ptr<const Mesh> drawnAs;
+    glm::vec3 drawnScale{1.0f};
 
     uint64_t id() const { return id_; }
     const Bounds& bounds() const { return bounds_; }

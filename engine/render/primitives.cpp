@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
+#include <cstdint>
 #include <functional>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
+#include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -61,7 +65,7 @@ public:
         }
     }
 
-    MeshPtr Finish() {
+    std::shared_ptr<Mesh> Finish() {
         mesh_->RecalculateBounds();
         return std::move(mesh_);
     }
@@ -79,7 +83,7 @@ struct ProfilePoint {
 
 // Spins a profile around the y axis. A hard edge is two profile points at the same place with
 // different normals: the quads between them collapse and are dropped.
-MeshPtr Lathe(std::string name, const std::vector<ProfilePoint>& profile, int segments) {
+std::shared_ptr<Mesh> Lathe(std::string name, const std::vector<ProfilePoint>& profile, int segments) {
     MeshBuilder builder(std::move(name));
     const float last = static_cast<float>(profile.size() - 1);
     builder.Grid(segments, static_cast<int>(profile.size()) - 1, [&](int column, int row) {
@@ -131,9 +135,52 @@ void BoxFaces(MeshBuilder& builder, int divisions, const std::function<float(int
 
 constexpr int kMinSegments = 3;
 
-}  // namespace
+enum Kind : uint8_t { kBox, kPlane, kQuad, kSphere, kCylinder, kCapsule, kCone, kRoundedBox };
 
-MeshPtr Box(const glm::vec3& size) {
+// What a shape is built from: its kind, three sizes, two counts and a corner radius.
+struct ShapeKey {
+    Kind kind;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    int first = 0;
+    int second = 0;
+    float radius = 0.0f;
+    auto operator<=>(const ShapeKey&) const = default;
+};
+
+// Built meshes are never edited, so each set of arguments is built once and shared: the parts of every
+// copy of a character are then the same meshes, which the renderer draws as one instanced batch.
+MeshPtr Cached(const ShapeKey& key, const std::function<std::shared_ptr<Mesh>()>& build) {
+    static std::mutex mutex;
+    static std::map<ShapeKey, MeshPtr> built;
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = built.find(key); found != built.end()) return found->second;
+    }
+    MeshPtr mesh = build();
+    const std::lock_guard lock(mutex);
+    return built.emplace(key, std::move(mesh)).first->second;
+}
+
+// A shape that is its unit shape (every size 1) stretched by `scale`: built at its size, for bounds and
+// colliders, and drawn as the shared unit shape, so that all sizes of it batch together.
+MeshPtr Scalable(Kind kind, const glm::vec3& scale, int first, int second,
+                 const std::function<std::shared_ptr<Mesh>(const glm::vec3&)>& build) {
+    const MeshPtr unit =
+        Cached({kind, 1.0f, 1.0f, 1.0f, first, second}, [&] { return build(glm::vec3(1.0f)); });
+    return Cached({kind, scale.x, scale.y, scale.z, first, second}, [&] {
+        std::shared_ptr<Mesh> mesh = build(scale);
+        // A flattened shape keeps its own mesh: its normals cannot be recovered from the unit one.
+        if (scale.x > 0.0f && scale.y > 0.0f && scale.z > 0.0f) {
+            mesh->drawnAs = unit;
+            mesh->drawnScale = scale;
+        }
+        return mesh;
+    });
+}
+
+std::shared_ptr<Mesh> BuildBox(const glm::vec3& size) {
     const glm::vec3 half = glm::abs(size) * 0.5f;
     MeshBuilder builder("Box");
     BoxFaces(
@@ -144,8 +191,7 @@ MeshPtr Box(const glm::vec3& size) {
     return builder.Finish();
 }
 
-MeshPtr Plane(const glm::vec2& size, int subdivisions) {
-    subdivisions = std::max(subdivisions, 1);
+std::shared_ptr<Mesh> BuildPlane(const glm::vec2& size, int subdivisions) {
     const glm::vec2 half = glm::abs(size) * 0.5f;
     MeshBuilder builder("Plane");
     builder.Grid(subdivisions, subdivisions, [&](int column, int row) {
@@ -157,7 +203,7 @@ MeshPtr Plane(const glm::vec2& size, int subdivisions) {
     return builder.Finish();
 }
 
-MeshPtr Quad(const glm::vec2& size) {
+std::shared_ptr<Mesh> BuildQuad(const glm::vec2& size) {
     const glm::vec2 half = glm::abs(size) * 0.5f;
     MeshBuilder builder("Quad");
     builder.Grid(1, 1, [&](int column, int row) {
@@ -168,10 +214,9 @@ MeshPtr Quad(const glm::vec2& size) {
     return builder.Finish();
 }
 
-MeshPtr Sphere(float radius, int segments, int rings) {
+std::shared_ptr<Mesh> BuildSphere(float radius, int segments, int rings) {
     radius = std::abs(radius);
     std::vector<ProfilePoint> profile;
-    rings = std::max(rings, 2);
     for (int ring = 0; ring <= rings; ++ring) {
         const float angle = glm::pi<float>() * static_cast<float>(ring) / static_cast<float>(rings);
         // The poles sit exactly on the axis, so the triangles that meet there collapse cleanly.
@@ -179,23 +224,22 @@ MeshPtr Sphere(float radius, int segments, int rings) {
         const glm::vec2 normal(pole ? 0.0f : std::sin(angle), -std::cos(angle));
         profile.push_back({radius * normal.x, radius * normal.y, normal});
     }
-    return Lathe("Sphere", profile, std::max(segments, kMinSegments));
+    return Lathe("Sphere", profile, segments);
 }
 
-MeshPtr Cylinder(float radius, float height, int segments) {
+std::shared_ptr<Mesh> BuildCylinder(float radius, float height, int segments) {
     radius = std::abs(radius);
     const float half = std::abs(height) * 0.5f;
     const std::vector<ProfilePoint> profile = {
         {0.0f, -half, {0.0f, -1.0f}}, {radius, -half, {0.0f, -1.0f}}, {radius, -half, {1.0f, 0.0f}},
         {radius, half, {1.0f, 0.0f}}, {radius, half, {0.0f, 1.0f}},   {0.0f, half, {0.0f, 1.0f}},
     };
-    return Lathe("Cylinder", profile, std::max(segments, kMinSegments));
+    return Lathe("Cylinder", profile, segments);
 }
 
-MeshPtr Capsule(float radius, float height, int segments, int capRings) {
+std::shared_ptr<Mesh> BuildCapsule(float radius, float height, int segments, int capRings) {
     radius = std::abs(radius);
     const float halfBody = std::max(std::abs(height) * 0.5f - radius, 0.0f);
-    capRings = std::max(capRings, 1);
     std::vector<ProfilePoint> profile;
     // Bottom pole up to the rim, then the top rim up to its pole.
     std::vector<ProfilePoint> bottom;
@@ -204,10 +248,10 @@ MeshPtr Capsule(float radius, float height, int segments, int capRings) {
     profile.push_back({radius, -halfBody, {1.0f, 0.0f}});
     profile.push_back({radius, halfBody, {1.0f, 0.0f}});
     AddHemisphere(profile, radius, halfBody, capRings, 1.0f);
-    return Lathe("Capsule", profile, std::max(segments, kMinSegments));
+    return Lathe("Capsule", profile, segments);
 }
 
-MeshPtr Cone(float radius, float height, int segments) {
+std::shared_ptr<Mesh> BuildCone(float radius, float height, int segments) {
     radius = std::abs(radius);
     const float half = std::abs(height) * 0.5f;
     const glm::vec2 slope = glm::length(glm::vec2(height, radius)) > 0.0f
@@ -219,13 +263,12 @@ MeshPtr Cone(float radius, float height, int segments) {
         {radius, -half, slope},
         {0.0f, half, slope},
     };
-    return Lathe("Cone", profile, std::max(segments, kMinSegments));
+    return Lathe("Cone", profile, segments);
 }
 
-MeshPtr RoundedBox(const glm::vec3& size, float radius, int cornerSegments) {
+std::shared_ptr<Mesh> BuildRoundedBox(const glm::vec3& size, float radius, int cornerSegments) {
     const glm::vec3 half = glm::abs(size) * 0.5f;
     radius = std::clamp(radius, 0.0f, std::min({half.x, half.y, half.z}));
-    cornerSegments = std::max(cornerSegments, 1);
     const glm::vec3 inner = half - radius;
     const auto segments = static_cast<float>(cornerSegments);
     // Each face holds half of every rounded edge: its grid lines step evenly in angle from the flat
@@ -248,6 +291,63 @@ MeshPtr RoundedBox(const glm::vec3& size, float radius, int cornerSegments) {
     MeshBuilder builder("RoundedBox");
     BoxFaces(builder, cornerSegments * 2 + 1, coordinate, shape);
     return builder.Finish();
+}
+
+}  // namespace
+
+MeshPtr Box(const glm::vec3& size) {
+    return Scalable(kBox, glm::abs(size), 0, 0, [](const glm::vec3& s) { return BuildBox(s); });
+}
+
+MeshPtr Plane(const glm::vec2& size, int subdivisions) {
+    subdivisions = std::max(subdivisions, 1);
+    const glm::vec3 scale(std::abs(size.x), 1.0f, std::abs(size.y));
+    return Scalable(kPlane, scale, subdivisions, 0, [subdivisions](const glm::vec3& s) {
+        return BuildPlane({s.x, s.z}, subdivisions);
+    });
+}
+
+MeshPtr Quad(const glm::vec2& size) {
+    return Scalable(kQuad, glm::vec3(glm::abs(size), 1.0f), 0, 0, [](const glm::vec3& s) {
+        return BuildQuad({s.x, s.y});
+    });
+}
+
+MeshPtr Sphere(float radius, int segments, int rings) {
+    segments = std::max(segments, kMinSegments);
+    rings = std::max(rings, 2);
+    return Scalable(kSphere, glm::vec3(std::abs(radius)), segments, rings,
+                    [segments, rings](const glm::vec3& s) { return BuildSphere(s.x, segments, rings); });
+}
+
+MeshPtr Cylinder(float radius, float height, int segments) {
+    segments = std::max(segments, kMinSegments);
+    const glm::vec3 scale(std::abs(radius), std::abs(height), std::abs(radius));
+    return Scalable(kCylinder, scale, segments, 0,
+                    [segments](const glm::vec3& s) { return BuildCylinder(s.x, s.y, segments); });
+}
+
+MeshPtr Capsule(float radius, float height, int segments, int capRings) {
+    segments = std::max(segments, kMinSegments);
+    capRings = std::max(capRings, 1);
+    radius = std::abs(radius);
+    height = std::abs(height);
+    return Cached({kCapsule, radius, height, 0.0f, segments, capRings},
+                  [&] { return BuildCapsule(radius, height, segments, capRings); });
+}
+
+MeshPtr Cone(float radius, float height, int segments) {
+    segments = std::max(segments, kMinSegments);
+    const glm::vec3 scale(std::abs(radius), std::abs(height), std::abs(radius));
+    return Scalable(kCone, scale, segments, 0,
+                    [segments](const glm::vec3& s) { return BuildCone(s.x, s.y, segments); });
+}
+
+MeshPtr RoundedBox(const glm::vec3& size, float radius, int cornerSegments) {
+    const glm::vec3 scale = glm::abs(size);
+    cornerSegments = std::max(cornerSegments, 1);
+    return Cached({kRoundedBox, scale.x, scale.y, scale.z, cornerSegments, 0, radius},
+                  [&] { return BuildRoundedBox(scale, radius, cornerSegments); });
 }
 
 const MeshPtr& UnitQuad() {

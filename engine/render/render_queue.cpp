@@ -127,8 +127,14 @@ void RenderQueue::AddBlobShadow(const glm::vec3& above, float radius, float bott
 
 void RenderQueue::Push(const Mesh& mesh, const Texture* texture, RenderPass pass, BlendMode blend, bool unlit,
                        const glm::mat4& model, const glm::vec4& color, const glm::vec4& uvTransform) {
-    Item& item = PushItem(mesh, texture, pass, blend, unlit, model, color, uvTransform);
-    const glm::mat3 normal = NormalMatrix(model);
+    const Mesh* drawn = &mesh;
+    glm::mat4 scaled = model;
+    if (mesh.drawnAs) {
+        drawn = mesh.drawnAs.get();
+        for (int axis = 0; axis < 3; ++axis) scaled[axis] *= mesh.drawnScale[axis];
+    }
+    Item& item = PushItem(*drawn, texture, pass, blend, unlit, scaled, color, uvTransform);
+    const glm::mat3 normal = NormalMatrix(scaled);
     for (int column = 0; column < 3; ++column)
         item.data.normalMatrix[column] = glm::vec4(normal[column], 0.0f);
 }

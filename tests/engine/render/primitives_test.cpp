@@ -94,5 +94,26 @@ TEST(RenderPrimitivesTest, MeshesValidateTheirIndicesAndCopiesAreNewMeshes) {
     EXPECT_NE(copy.id(), mesh.id()) << "the renderer must not take a copy for the original";
 }
 
+TEST(PrimitivesTest, SameArgumentsShareAMeshAndSizesDrawAsTheUnitShapeStretched) {
+    using namespace primitives;
+    EXPECT_EQ(Capsule(0.3f, 1.1f), Capsule(0.3f, 1.1f));
+    EXPECT_NE(Capsule(0.3f, 1.1f), Capsule(0.3f, 1.2f));
+
+    const MeshPtr box = Box({2.0f, 3.0f, 4.0f});
+    ASSERT_TRUE(box->drawnAs);
+    EXPECT_EQ(box->drawnAs, Box({0.5f, 1.0f, 9.0f})->drawnAs);
+    EXPECT_EQ(box->drawnScale, glm::vec3(2.0f, 3.0f, 4.0f));
+    ASSERT_EQ(box->drawnAs->positions.size(), box->positions.size());
+    for (size_t i = 0; i < box->positions.size(); ++i)
+        EXPECT_EQ(box->drawnAs->positions[i] * box->drawnScale, box->positions[i]);
+    EXPECT_EQ(Sphere(0.4f, 8, 6)->drawnScale, glm::vec3(0.4f));
+    EXPECT_NE(Sphere(0.4f, 8, 6)->drawnAs, Sphere(0.4f, 10, 6)->drawnAs) << "counts make other shapes";
+
+    EXPECT_FALSE(Box(glm::vec3(1.0f))->drawnAs) << "the unit shape draws itself";
+    EXPECT_FALSE(Box({1.0f, 0.0f, 1.0f})->drawnAs) << "a flattened box keeps its own normals";
+    Mesh copy(*box);
+    EXPECT_FALSE(copy.drawnAs) << "a copy is made to be edited";
+}
+
 }  // namespace
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
@@ -73,6 +74,26 @@ TEST_F(RenderSystemTest, HundredsOfObjectsCostOneDrawCallPerMeshAndTexture) {
     std::set<float> reds;
     for (const InstanceData& instance : backend().lastInstances()) reds.insert(instance.color.r);
     EXPECT_EQ(reds.size(), 5u) << "each material's colour reaches its objects";
+}
+
+TEST_F(RenderSystemTest, ShapesOfManySizesShareOneBatchAndDrawAtTheirOwnSize) {
+    const auto material = std::make_shared<Material>(glm::vec4(1.0f));
+    const glm::vec3 sizes[] = {{1.0f, 2.0f, 3.0f}, {0.5f, 0.5f, 0.5f}, {2.0f, 0.1f, 1.0f}};
+    for (int i = 0; i < 3; ++i) {
+        AddObject(primitives::Box(sizes[i]), material, {static_cast<float>(i), 0.0f, 0.0f});
+        AddObject(primitives::Sphere(0.2f + 0.3f * static_cast<float>(i)), material, {0.0f, 2.0f, 0.0f});
+    }
+    Step();
+
+    ASSERT_EQ(renderer.stats().drawCalls, 2u) << "one batch of boxes, one of spheres";
+    std::set<float> widths;
+    for (const InstanceData& instance : backend().lastInstances()) {
+        const float width = glm::length(glm::vec3(instance.model[0]));
+        widths.insert(std::round(width * 100.0f) / 100.0f);
+        // The normal matrix undoes the stretch, so lighting sees the stretched shape's normals.
+        EXPECT_NEAR(glm::dot(glm::vec3(instance.model[0]), glm::vec3(instance.normalMatrix[0])), 1.0f, 1e-4f);
+    }
+    EXPECT_EQ(widths, (std::set<float>{0.2f, 0.5f, 0.8f, 1.0f, 2.0f})) << "box widths and sphere radii";
 }
 
 TEST_F(RenderSystemTest, OnlyEnabledVisibleRenderersOnActiveObjectsOnCameraLayersAreDrawn) {

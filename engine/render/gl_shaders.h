@@ -20,30 +20,34 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iUvTransform;
 
 uniform mat4 uViewProjection;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uUnlit;
 
-out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    // Lit per vertex: the shapes are faceted, so the light hardly differs across a face, and the
+    // software rasteriser's cost is per pixel.
+    vec3 light = vec3(1.0);
+    if (uUnlit == 0) {
+        vec3 normal = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+        light = uAmbient + uLightColor * max(dot(normal, uToLight), 0.0);
+    }
     vUv = aUv * iUvTransform.xy + iUvTransform.zw;
-    vColor = iColor;
+    vColor = vec4(iColor.rgb * light, iColor.a);
     gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 
 uniform sampler2D uTexture;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform int uUnlit;
 uniform int uOpaque;
 
 layout(location = 0) out vec4 fragColor;
@@ -55,12 +59,7 @@ void main() {
     // Most surfaces are flat colours: sampling the white texture would cost every pixel for nothing.
     vec4 base = vColor;
 #endif
-    vec3 rgb = base.rgb;
-    if (uUnlit == 0) {
-        float facing = max(dot(normalize(vNormal), uToLight), 0.0);
-        rgb *= uAmbient + uLightColor * facing;
-    }
-    fragColor = vec4(rgb, uOpaque != 0 ? 1.0 : base.a);
+    fragColor = vec4(base.rgb, uOpaque != 0 ? 1.0 : base.a);
 }
 )";
 

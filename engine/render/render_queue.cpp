@@ -170,6 +170,8 @@ bool RenderQueue::Before(uint32_t a, uint32_t b) const {
     if (x.mesh->id() != y.mesh->id()) return x.mesh->id() < y.mesh->id();
     if (x.texture != y.texture) return std::less<const Texture*>()(x.texture, y.texture);
     if (x.unlit != y.unlit) return x.unlit < y.unlit;
+    // Near to far inside a batch: the depth test then rejects hidden pixels before they are shaded.
+    if (x.depth != y.depth) return x.depth < y.depth;
     return a < b;
 }
 
@@ -189,6 +191,20 @@ void RenderQueue::Finish() {
         instances_.push_back(item.data);
         ++batches_.back().instanceCount;
     }
+    // Opaque batches by their nearest instance, near first: the figures in front are drawn before the
+    // ground and sky they hide, which is most of the rasteriser's saving.
+    const auto opaqueEnd = std::find_if(batches_.begin(), batches_.end(), [](const DrawBatch& batch) {
+        return batch.pass != RenderPass::Opaque;
+    });
+    std::sort(batches_.begin(), opaqueEnd, [this](const DrawBatch& a, const DrawBatch& b) {
+        const float nearA = NearestDepth(a);
+        const float nearB = NearestDepth(b);
+        return nearA != nearB ? nearA < nearB : a.firstInstance < b.firstInstance;
+    });
+}
+
+float RenderQueue::NearestDepth(const DrawBatch& batch) const {
+    return items_[order_[batch.firstInstance]].depth;
 }
 
 }  // namespace engine

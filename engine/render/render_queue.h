@@ -86,6 +86,9 @@ private:
     const Texture* shadowTexture_ = nullptr;
     std::vector<Item> items_;  // the first itemCount_ are this view's
     size_t itemCount_ = 0;
+    // The depth of a batch's first, nearest instance.
+    float NearestDepth(const DrawBatch& batch) const;
+
     std::vector<uint32_t> order_;
     std::vector<InstanceData> instances_;
     std::vector<DrawBatch> batches_;

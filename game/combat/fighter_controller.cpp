@@ -34,8 +34,8 @@ constexpr float kSlowMotionAfterDefeat = 0.2f;
 // Damage numbers start this far above the body, in canvas units, and hop this far sideways.
 constexpr glm::vec2 kNumberLift{0.0f, 300.0f};
 constexpr glm::vec3 kNumberHop{100.0f, 0.0f, 0.0f};
-constexpr glm::vec3 kLoseCameraPosition{-6.0f, 4.4f, -8.5f};
-constexpr glm::vec3 kLoseCameraRotation{30.0f, 90.0f, 0.0f};
+constexpr glm::vec3 kLoseCameraPosition{-2.2f, 3.2f, -1.5f};
+constexpr glm::vec3 kLoseCameraRotation{22.0f, 160.0f, 0.0f};
 constexpr glm::vec3 kWinCameraPosition{-2.5f, 3.0f, -11.0f};
 constexpr glm::vec3 kWinCameraRotation{30.0f, 45.0f, 0.0f};
 

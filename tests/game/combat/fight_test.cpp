@@ -169,7 +169,7 @@ TEST_F(FightTest, AWeakHeroFallsAtItsSecondBlowAndTheDefeatIsAskedFor) {
 
     const int level = database->database.currentLevel;
     StepTo(1.5f + 0.7f);
-    EXPECT_NEAR(fightCamera->transform().localPosition().x, -6.0f, 1e-3f);
+    EXPECT_NEAR(fightCamera->transform().localPosition().x, -2.2f, 1e-3f);
     EXPECT_TRUE(GameUIManager::Instance->panelFighting->activeSelf());
     StepTo(1.5f + 2.1f);
     EXPECT_FALSE(GameUIManager::Instance->panelFighting->activeSelf()) << "the defeat popup takes its place";

@@ -7,10 +7,13 @@
 #include <memory>
 #include <optional>
 
+#include "app/level_watchdog.h"
 #include "app/service_setup.h"
 #include "app/simulate.h"
+#include "app/writable_file.h"
 #include "content/asset_paths.h"
 #include "content/autoplay_bot.h"
+#include "content/content_file.h"
 #include "content/scenes.h"
 #include "content/ui_dump.h"
 #include "engine/core/data_folder.h"
@@ -39,6 +42,8 @@ constexpr float kHeadlessStep = 1.0f / 60.0f;
 constexpr int kScreenshotWidth = 540;
 constexpr int kScreenshotHeight = 960;
 constexpr int kLevelsWithoutDisplay = 3;
+// The shipped content itself cannot be read: nothing could be played.
+constexpr int kBrokenContentExitCode = 4;
 // The loading screen takes about four seconds; a start-up that is still loading after a minute is stuck.
 constexpr int kMostLoadingFrames = 60 * 60;
 
@@ -52,8 +57,12 @@ public:
     Session(const Options& options, uint32_t seed, engine::Runtime& runtime, FrameTiming timing)
         : options_(options), runtime_(runtime), timing_(timing) {
         if (options.stats) frameStats_.emplace();
+        // A person at a window may think as long as they like; nobody plays any other run.
+        if (timing == FrameTiming::kCpu || options.autoplay > 0) watchdog_.emplace();
         content::SetDebugControls(options.debug);
         content::RegisterScenes(runtime.engine);
+        // Already reported, as fatal, by the loader that found it.
+        contentBroken_ = content::BuiltInContentBroken();
         if (options.autoplay > 0) {
             engine::GameObject& holder = engine::GameObject::Create("Autoplay");
             auto& bot = holder.AddComponent<content::AutoplayBot>();
@@ -74,6 +83,7 @@ public:
 
     // One frame; false once the game should stop.
     bool Frame(float deltaSeconds) {
+        if (contentBroken_) return false;
         if (frameStats_ && timing_ == FrameTiming::kCpu) {
             const auto begun = std::chrono::steady_clock::now();
             runtime_.engine.Frame(deltaSeconds);
@@ -92,16 +102,28 @@ public:
                 levelSet_ = true;
             }
         }
+        if (watchdog_ && !watchdog_->Frame()) {
+            engine::Debug::LogError("watchdog: level {} has not ended after {} simulated minutes; stopping",
+                                    watchdog_->level(), LevelWatchdog::kFramesPerLevel / 60 / 60);
+            stuck_ = true;
+            return false;
+        }
         if (engine::QuitSignal::Raised()) runtime_.engine.RequestQuit();
         return !runtime_.engine.quitRequested() && (options_.frames <= 0 || frames_ < options_.frames);
     }
 
-    // The end of the run: the interface dump, when asked for, shows the screen as it was left.
-    void Finish() {
+    // The end of the run: the interface dump, when asked for, shows the screen as it was left. Returns
+    // the run's exit code.
+    int Finish() {
         if (frameStats_) PrintStats();
         if (options_.dumpUi) content::WriteInterfaceDump(runtime_.engine, *options_.dumpUi);
         runtime_.engine.Shutdown();
+        if (contentBroken_) return kBrokenContentExitCode;
+        return stuck_ ? kStuckExitCode : 0;
     }
+
+    // The watchdog stopped the run.
+    bool stuck() const { return stuck_; }
 
 private:
     void PrintStats() const {
@@ -123,16 +145,20 @@ private:
     engine::Runtime& runtime_;
     FrameTiming timing_;
     std::optional<engine::FrameStats> frameStats_;
+    std::optional<LevelWatchdog> watchdog_;
     int frames_ = 0;
     bool levelSet_ = false;
+    bool stuck_ = false;
+    bool contentBroken_ = false;
 };
 
+// Plays in a window; without one, fills `noDisplay` with the reason and plays nothing.
 int RunInWindow(const Options& options, const std::filesystem::path& dataDir, uint32_t seed,
-                bool& noDisplay) {
+                std::string& noDisplay) {
     auto window = engine::Window::Open();
     auto backend = window ? window->CreateRenderBackend() : nullptr;
     if (!backend) {
-        noDisplay = true;
+        noDisplay = window ? std::string("no renderer for the window") : window.error;
         return 0;
     }
     engine::Runtime runtime(false, std::move(backend));
@@ -145,8 +171,7 @@ int RunInWindow(const Options& options, const std::filesystem::path& dataDir, ui
         overlay.AddFrame(delta, runtime.render.stats());
         return session.Frame(delta);
     });
-    session.Finish();
-    return 0;
+    return session.Finish();
 }
 
 int RunHeadless(const Options& options, const std::filesystem::path& dataDir, uint32_t seed) {
@@ -156,8 +181,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& dataDir, ui
     Session session(options, seed, runtime, FrameTiming::kCpu);
     while (session.Frame(kHeadlessStep)) {
     }
-    session.Finish();
-    return 0;
+    return session.Finish();
 }
 
 int SaveScreenshot(const Options& options, const std::filesystem::path& dataDir, uint32_t seed) {
@@ -185,9 +209,11 @@ int SaveScreenshot(const Options& options, const std::filesystem::path& dataDir,
     const int frame = options.frames > 0 ? options.frames : 1;
     for (int i = 1; i < frame && session.Frame(kHeadlessStep); ++i) {
     }
-    const bool written = engine::CaptureFrameToPng(runtime.engine, runtime.render, 1, *options.screenshot);
-    session.Finish();
-    return written ? 0 : 1;
+    // A run the watchdog stopped has no picture worth keeping.
+    const bool written =
+        !session.stuck() && engine::CaptureFrameToPng(runtime.engine, runtime.render, 1, *options.screenshot);
+    const int code = session.Finish();
+    return code != 0 ? code : written ? 0 : 1;
 }
 
 }  // namespace
@@ -199,6 +225,14 @@ int RunGame(const Options& options) {
     if (options.eventsCommand)
         return platform::RunEventsCommand(*options.eventsCommand, dataDir, std::cout, std::cerr);
     if (options.simulateCommand) return RunSimulateCommand(*options.simulateCommand, std::cout, std::cerr);
+    // Found out before the data folder, the services and the first frame, not after a minute of rendering.
+    if (options.screenshot) {
+        if (const auto problem = WhyNotWritable(*options.screenshot)) {
+            std::cerr << "--screenshot: cannot write " << options.screenshot->string() << ": " << *problem
+                      << '\n';
+            return 1;
+        }
+    }
 
     engine::DataFolder::Ensure(dataDir);
     engine::Debug::Init(dataDir / "epoch-dash.log", spdlog::level::info);
@@ -214,15 +248,20 @@ int RunGame(const Options& options) {
     if (options.screenshot) {
         code = SaveScreenshot(options, dataDir, seed);
     } else {
-        bool noDisplay = options.headless;
+        std::string noDisplay;
         if (!options.headless) code = RunInWindow(options, dataDir, seed, noDisplay);
-        if (noDisplay) {
+        if (options.headless) {
+            code = RunHeadless(options, dataDir, seed);
+        } else if (!noDisplay.empty()) {
+            // Expected on a server, so one calm line rather than an error.
             Options headless = options;
-            if (!options.headless && options.autoplay == 0) {
+            if (options.autoplay == 0) {
                 // Nobody can tap without a display: let the bot show the game instead of waiting forever.
                 headless.autoplay = kLevelsWithoutDisplay;
-                engine::Debug::LogWarning("no display: the bot plays {} levels headless",
-                                          kLevelsWithoutDisplay);
+                engine::Debug::Log("{}: the bot plays {} levels headless instead", noDisplay,
+                                   kLevelsWithoutDisplay);
+            } else {
+                engine::Debug::Log("{}: playing headless instead", noDisplay);
             }
             code = RunHeadless(headless, dataDir, seed);
         }

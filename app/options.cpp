@@ -1,12 +1,27 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "app/version.h"
 
 namespace app {
 
 namespace {
+
+// A whole number from `low` to `high`; a word that is no number at all is told apart from one out of range.
+CLI::Validator WholeNumber(int low, int high) {
+    return CLI::Validator(
+        [low, high](std::string& input) -> std::string {
+            long long value = 0;
+            if (!CLI::detail::lexical_cast(input, value)) return "'" + input + "' is not a whole number";
+            if (value < low || value > high)
+                return "'" + input + "' is not in range " + std::to_string(low) + " to " +
+                       std::to_string(high);
+            return {};
+        },
+        "INT in [" + std::to_string(low) + " - " + std::to_string(high) + "]");
+}
 
 // The words of a tool command; --data-dir may also come after them.
 std::vector<std::string> CommandWords(const CLI::App& command, Options& options) {
@@ -29,12 +44,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     cli.add_flag("--headless", options.headless, "Run without window or sound, stepping a fixed 1/60 s");
     cli.add_option("--data-dir", options.dataDir, "Folder for saves and logs (default: XDG data home)");
     cli.add_option("--seed", options.seed, "Seed of the random generator, so that a run replays exactly");
-    cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::Range(0, 1 << 30));
+    cli.add_option("--frames", options.frames, "Stop after this many frames")->check(WholeNumber(0, 1 << 30));
     cli.add_option(
         "--screenshot", options.screenshot,
         "Render frame N (--frames, default 1, counted from the start screen) offscreen to this PNG");
     cli.add_option("--autoplay", options.autoplay, "Let the bot play this many levels, one JSON line each")
-        ->check(CLI::Range(0, 1 << 20));
+        ->check(WholeNumber(1, 1 << 20));
     cli.add_option("--autoplay-policy", options.autoplayPolicy,
                    "At the end of a won level the bot takes: next, ads or mixed (default)")
         ->check(CLI::IsMember({"next", "ads", "mixed"}));
@@ -44,7 +59,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     cli.add_option("--dump-ui", options.dumpUi,
                    "Write the interface's widgets as JSON to FILE when the run ends");
     cli.add_option("--level", options.level, "Start at this displayed level (1 and up)")
-        ->check(CLI::Range(1, 1 << 30));
+        ->check(WholeNumber(1, 1 << 30));
     cli.add_option("--assets", options.assets, "Read balance tables and level files from DIR first")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--ads", options.adsFile,
@@ -82,6 +97,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     if (prefs->parsed()) options.prefsCommand = CommandWords(*prefs, options);
     if (events->parsed()) options.eventsCommand = CommandWords(*events, options);
     if (simulate->parsed()) options.simulateCommand = simulate->remaining();
+    if (options.dataDir && options.dataDir->empty()) {
+        // An empty name would quietly mean the current folder, which nobody asks for on purpose.
+        std::cerr << "--data-dir needs a folder, not an empty name\n";
+        return 2;
+    }
+    const bool command = options.prefsCommand || options.eventsCommand || options.simulateCommand;
+    if (!command && options.headless && options.frames == 0 && options.autoplay == 0 && !options.screenshot) {
+        // Nobody can tap a headless game, so it would wait on its start screen for ever.
+        std::cerr << "--headless needs --frames N or --autoplay N: without either the run would never end\n";
+        return 2;
+    }
     return std::nullopt;
 }
 

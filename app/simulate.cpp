@@ -2,11 +2,47 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
+#include "app/level_watchdog.h"
 #include "content/simulation.h"
 
 namespace app {
+
+namespace {
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream row(line);
+    for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+    return fields;
+}
+
+// A run that timed out is a level that never ended: one line for each on `err`, and whether there was any.
+bool ReportTimeouts(const std::filesystem::path& runs, double limitSeconds, std::ostream& err) {
+    const std::vector<std::string> header = Fields(std::string(content::SimulationCsvHeader()));
+    auto column = [&header](std::string_view name) {
+        return static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const size_t result = column("result");
+    bool any = false;
+    std::ifstream in(runs);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        const std::vector<std::string> fields = Fields(line);
+        if (fields.size() <= result || fields[result] != "timeout") continue;
+        err << "simulate: level " << fields[column("level")] << " (policy " << fields[column("policy")]
+            << ", seed " << fields[column("seed")] << ") has not ended after " << limitSeconds
+            << " simulated seconds\n";
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace
 
 int RunSimulateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App cli{"Play levels many times headless and write the balance to DIR/runs.csv", "simulate"};
@@ -32,7 +68,11 @@ int RunSimulateCommand(const std::vector<std::string>& args, std::ostream& out, 
         err << "simulate: " << error.what() << '\n';
         return 2;
     }
-    return content::RunSimulations(options, out, err);
+    const int code = content::RunSimulations(options, out, err);
+    if (code == 0 &&
+        ReportTimeouts(std::filesystem::path(options.outDir) / "runs.csv", options.timeLimitSeconds, err))
+        return kStuckExitCode;
+    return code;
 }
 
 }  // namespace app

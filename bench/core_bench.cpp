@@ -1,6 +1,6 @@
-#include <memory>
-
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "alloc_counter.h"
 #include "engine/core/engine.h"
@@ -64,7 +64,8 @@ void BM_Instantiate20(benchmark::State& state) {
         benchmark::DoNotOptimize(&Instantiate(*prefab, &holder.transform()));
         if (++made == 1000) {
             state.PauseTiming();
-            while (holder.transform().childCount() > 0) DestroyImmediate(holder.transform().GetChild(0)->gameObject());
+            while (holder.transform().childCount() > 0)
+                DestroyImmediate(holder.transform().GetChild(0)->gameObject());
             made = 0;
             state.ResumeTiming();
         }

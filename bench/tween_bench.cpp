@@ -1,8 +1,8 @@
-#include <cstdint>
-#include <vector>
-
 #include <benchmark/benchmark.h>
 #include <tweeny/tweeny.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "engine/core/engine.h"

@@ -1,6 +1,6 @@
-#include <string>
-
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "alloc_counter.h"
 #include "engine/core/engine.h"

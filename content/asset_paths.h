@@ -11,7 +11,9 @@ class AssetPaths {
 public:
     static void SetOverride(std::optional<std::filesystem::path> folder);
     static const std::optional<std::filesystem::path>& Override();
+    // The shipped assets folder; a test may point it at a fixture to see a broken one reported.
     static std::filesystem::path BuiltIn();
+    static void SetBuiltIn(std::optional<std::filesystem::path> folder);
     // The override's copy of `relative` if it has one, else the built-in one.
     static std::filesystem::path Resolve(const std::filesystem::path& relative);
 };

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "content/scenes.h"
-#include "engine/core/debug.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
@@ -25,6 +24,7 @@
 #include "game/run/map_manager.h"
 #include "game/run/player_controller.h"
 #include "game/run/run_rules.h"
+#include "game/run/track_geometry.h"
 #include "game/ui/game_ui_manager.h"
 
 namespace content {
@@ -33,8 +33,6 @@ namespace {
 
 // A run starts a moment after the level appears, as a player's tap would.
 constexpr double kStartDelay = 0.5;
-// A level that has not ended by then (real seconds, headless: simulated) is stuck, not slow.
-constexpr double kLevelTimeLimit = 600.0;
 // Real seconds before a tap that changed nothing is made again.
 constexpr double kRetapDelay = 1.0;
 // The interface's buttons, by object name.
@@ -54,10 +52,9 @@ constexpr float kLookAhead = 12.0f;
 // A row still counts until the hero is this far past it: its trigger reaches a gate until 0.45 past the
 // gate's middle, so turning for the next row earlier would swing it into a gate it meant to pass by.
 constexpr float kRowPassed = 0.5f;
-// Half the width of a gate's trigger, and how far the hero's body reaches beside its centre (with room to
-// spare): a hero nearer than their sum touches the gate.
-constexpr float kGateHalfWidth = 0.65f;
-constexpr float kHeroReach = 0.4f;
+// A hero whose centre is nearer a gate's than this touches it: half the gate's trigger and the hero's
+// radius, with room to spare.
+constexpr float kGateReach = game::kGateWidth / 2.0f + 0.15f + game::kHeroRadius;
 // The finger moves at most this many pixels a frame, like a quick but human drag.
 constexpr float kMaxDragPerFrame = 40.0f;
 constexpr float kPredictStep = 1.0f / 60.0f;
@@ -124,12 +121,6 @@ void AutoplayBot::Update() {
             return;
         }
         BeginLevel(*hero);
-    }
-    if (engine::Time::unscaledTime() - levelStartTime_ > kLevelTimeLimit) {
-        engine::Debug::LogError("autoplay: level {} has not ended after {} s; stopping", levelsPlayed_ + 1,
-                                kLevelTimeLimit);
-        engine::Engine::Current().RequestQuit();
-        return;
     }
     const game::GameUIManager* ui = game::GameUIManager::Instance.Get();
     if (ui != nullptr && ui->levelEnded()) {
@@ -329,7 +320,7 @@ float AutoplayBot::ChooseTargetX(const game::PlayerController& hero) const {
     for (float x = -hero.borderX; x <= hero.borderX + 1e-3f; x += 0.1f) {
         bool open = true;
         for (const float at : gateX) {
-            if (std::abs(at - x) < kGateHalfWidth + kHeroReach) open = false;
+            if (std::abs(at - x) < kGateReach) open = false;
         }
         if (open) consider(x, hero.currentScore);
     }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "content/asset_paths.h"
+#include "content/rate_settings_file.h"
 #include "content/ui_kit.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
@@ -25,7 +25,6 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "game/ui/rate_game.h"
-#include "game/ui/rate_game_settings.h"
 #include "game/ui/stars_popup.h"
 #include "game/ui/yes_no_popup.h"
 
@@ -318,9 +317,8 @@ void StarPop::OnEnable() {
 }
 
 void RegisterRatePopups(engine::Resources& resources) {
-    resources.Register<game::RateGameSettings>(game::RateGame::kSettingsPath, [] {
-        return game::RateGameSettings::FromFile(AssetPaths::Resolve(kRateSettingsFile));
-    });
+    resources.Register<game::RateGameSettings>(game::RateGame::kSettingsPath,
+                                               [] { return LoadRateSettings(); });
     resources.Register<engine::GameObject>(kRatePopupCanvasPath, [] { return BuildPopupCanvas(); });
     resources.Register<engine::GameObject>(kStarsPopupPath, [] { return BuildStarsPopup(); });
     resources.Register<engine::GameObject>(kYesNoPopupPath, [] { return BuildYesNoPopup(); });

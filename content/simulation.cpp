@@ -12,20 +12,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
-#include "content/asset_paths.h"
 #include "content/scenes.h"
+#include "content/table_files.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/runtime/runtime.h"
-#include "engine/storage/json_record.h"
 #include "engine/storage/prefs.h"
 #include "game/combat/fighter_controller.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_manager.h"
+#include "game/progress/balance_tables.h"
 #include "game/progress/data_tables.h"
 #include "game/progress/database.h"
 #include "game/run/map_manager.h"
@@ -79,12 +78,11 @@ uint32_t SimulationSeed(int level, AutoplayBot::Steering steering, int run) {
 }
 
 int SimulationUpgradeLevels() {
-    std::ifstream in(AssetPaths::Resolve("data/upgrades.json"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    game::ListDataUpgrade table;
-    if (!engine::FromJson(text.str(), table, "data/upgrades.json")) return 0;
-    return static_cast<int>(table.dataUpgrades.size());
+    // Checked as the game checks it, so a broken table in --assets falls back to the shipped one here too.
+    const TableFiles tables = LoadTableFiles();
+    std::vector<game::DataUpgrade> rows;
+    if (!game::ParseUpgradeTable(tables.upgrades.text, tables.upgrades.file, rows).empty()) return 0;
+    return static_cast<int>(rows.size());
 }
 
 std::string_view SimulationCsvHeader() {

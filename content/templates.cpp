@@ -25,6 +25,7 @@
 #include "game/run/camera_follow.h"
 #include "game/run/item_controller.h"
 #include "game/run/multi_controller.h"
+#include "game/run/track_geometry.h"
 
 namespace content {
 
@@ -32,7 +33,6 @@ namespace prim = engine::primitives;
 
 namespace {
 
-constexpr float kPortalWidth = 1.2f;
 constexpr float kPortalHeight = 1.8f;
 constexpr float kPostWidth = 0.1f;
 // The boss's body in the boss object's space (turned to face the hero), and the fight camera's anchor:
@@ -67,26 +67,27 @@ void BuildGate(engine::Transform& parent, const LevelGate& gate, size_t index) {
     item.typeTimeUnit = gate.typeTimeUnit;
     item.typeMotion = gate.typeMotion;
     item.totalTime = gate.totalTime;
-    auto& trigger = object.AddComponent<engine::BoxCollider>(glm::vec3(kPortalWidth, kPortalHeight, 0.3f));
+    auto& trigger =
+        object.AddComponent<engine::BoxCollider>(glm::vec3(game::kGateWidth, kPortalHeight, 0.3f));
     trigger.SetCenter({0.0f, kPortalHeight / 2.0f, 0.0f});
     trigger.SetIsTrigger(true);
 
     // The portal's look is replaced by ItemController; it starts good so a template on its own reads right.
     engine::GameObject& portal = Child(object.transform(), "Portal", {0.0f, kPortalHeight / 2.0f, 0.0f});
-    portal.AddComponent<engine::MeshRenderer>(prim::Quad({kPortalWidth, kPortalHeight}),
+    portal.AddComponent<engine::MeshRenderer>(prim::Quad({game::kGateWidth, kPortalHeight}),
                                               FlatMaterial(palette::kPortalGood));
     // Well in front of the glass (towards the camera behind the hero): see-through things are drawn back
     // to front by their origin, and a label low on the glass must still count as nearer than the glass.
     // Long values ("+1000") shrink to stay inside the glass, clear of the neighbouring gate's label.
-    AddLabel(portal.transform(), "Value", {0.0f, 0.22f, -0.2f}, 0.55f).SetMaxWidth(kPortalWidth * 0.75f);
-    AddLabel(portal.transform(), "Unit", {0.0f, -0.38f, -0.2f}, 0.3f).SetMaxWidth(kPortalWidth * 0.75f);
+    AddLabel(portal.transform(), "Value", {0.0f, 0.22f, -0.2f}, 0.55f).SetMaxWidth(game::kGateWidth * 0.75f);
+    AddLabel(portal.transform(), "Unit", {0.0f, -0.38f, -0.2f}, 0.3f).SetMaxWidth(game::kGateWidth * 0.75f);
 
-    const float halfWidth = kPortalWidth / 2.0f;
+    const float halfWidth = game::kGateWidth / 2.0f;
     AddShape(object.transform(), "Post L", prim::Box({kPostWidth, kPortalHeight, kPostWidth}),
              palette::kPortalFrame, {-halfWidth, kPortalHeight / 2.0f, 0.0f});
     AddShape(object.transform(), "Post R", prim::Box({kPostWidth, kPortalHeight, kPostWidth}),
              palette::kPortalFrame, {halfWidth, kPortalHeight / 2.0f, 0.0f});
-    AddShape(object.transform(), "Lintel", prim::Box({kPortalWidth + kPostWidth, kPostWidth, kPostWidth}),
+    AddShape(object.transform(), "Lintel", prim::Box({game::kGateWidth + kPostWidth, kPostWidth, kPostWidth}),
              palette::kPortalFrame, {0.0f, kPortalHeight, 0.0f});
 }
 
@@ -106,7 +107,7 @@ void DressEnemy(engine::GameObject& enemy) {
 void BuildItemX3(engine::Transform& parent, const LevelItem& at) {
     engine::GameObject& item = Child(parent, "ItemX3", {at.x, 0.0f, at.z});
     item.SetTag("ItemX3");
-    auto& trigger = item.AddComponent<engine::SphereCollider>();
+    auto& trigger = item.AddComponent<engine::SphereCollider>(game::kItemRadius);
     trigger.SetCenter({0.0f, 0.6f, 0.0f});
     trigger.SetIsTrigger(true);
     engine::GameObject& orb =
@@ -210,8 +211,8 @@ std::unique_ptr<engine::GameObject> BuildLevelTemplate(const LevelData& level) {
     int count = 0;
     for (const LevelEnemyGroup& group : level.enemies) {
         for (int row = 0; row < group.rows; ++row) {
-            const float z = group.z + kEnemyRowSpacing * static_cast<float>(row);
-            for (const float side : {-kEnemyPairHalfGap, kEnemyPairHalfGap}) {
+            const float z = group.z + game::kEnemyRowSpacing * static_cast<float>(row);
+            for (const float side : {-game::kEnemyPairHalfGap, game::kEnemyPairHalfGap}) {
                 DressEnemy(Child(enemies.transform(), "Enemy " + std::to_string(count++),
                                  {group.x + side, kEnemyLift, z}));
             }
@@ -300,10 +301,10 @@ std::unique_ptr<engine::GameObject> BuildPlatformEnemyTemplate() {
     return root;
 }
 
-int RegisterLevelTemplates(engine::Resources& resources) {
+int RegisterLevelTemplates(engine::Resources& resources, int characterCount) {
     int registered = 0;
     for (int number = 1; number <= kLevelCount; ++number) {
-        std::optional<LevelData> level = LoadLevelFile(number);
+        std::optional<LevelData> level = LoadLevelFile(number, characterCount);
         if (!level) continue;
         resources.Register<engine::GameObject>(
             LevelTemplatePath(number), [data = std::move(*level)] { return BuildLevelTemplate(data); });

@@ -41,9 +41,10 @@ std::unique_ptr<engine::GameObject> BuildDecorTemplate(int number);
 std::unique_ptr<engine::GameObject> BuildMultiTemplate();
 std::unique_ptr<engine::GameObject> BuildPlatformEnemyTemplate();
 
-// Reads and checks every level file now, so a broken one is reported at start-up; a level whose file
-// fails is not registered. Returns how many levels were registered.
-int RegisterLevelTemplates(engine::Resources& resources);
+// Reads and checks every level file now, so a broken one is reported at start-up; a broken override gives
+// way to the built-in file, and a level whose built-in file fails is not registered. `characterCount` is
+// the rows of the character table, which a boss must be one of. Returns how many levels were registered.
+int RegisterLevelTemplates(engine::Resources& resources, int characterCount);
 // Decor, the platform and its enemy, the companion burst, and the materials.
 void RegisterPropTemplates(engine::Resources& resources);
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/system_list.h"
 #include "engine/core/engine_system.h"
+#include "engine/core/system_list.h"
 
 namespace engine {
 

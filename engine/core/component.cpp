@@ -11,7 +11,9 @@ Component::~Component() {
     if (Engine::HasCurrent()) Engine::Current().OnComponentDestroyed(*this);
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
@@ -23,9 +25,13 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
     return Engine::Current().routines().Start(*this, std::move(routine));
 }
 
-void Component::StopCoroutine(RoutineHandle handle) { Engine::Current().routines().Stop(handle); }
+void Component::StopCoroutine(RoutineHandle handle) {
+    Engine::Current().routines().Stop(handle);
+}
 
-void Component::StopAllCoroutines() { Engine::Current().routines().StopAll(*this); }
+void Component::StopAllCoroutines() {
+    Engine::Current().routines().StopAll(*this);
+}
 
 const NamedOperation* Component::FindOperation(std::string_view name) const {
     for (const NamedOperation& operation : NamedOperations()) {
@@ -54,8 +60,12 @@ void Component::CancelInvoke(std::string_view name) {
     if (!name.empty()) Engine::Current().CancelInvoke(*this, name);
 }
 
-void Component::CancelInvoke() { Engine::Current().CancelInvoke(*this, {}); }
+void Component::CancelInvoke() {
+    Engine::Current().CancelInvoke(*this, {});
+}
 
-bool Component::IsInvoking(std::string_view name) const { return Engine::Current().IsInvoking(*this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+    return Engine::Current().IsInvoking(*this, name);
+}
 
 }  // namespace engine

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 #include "engine/core/frame_clock.h"
 #include "engine/core/object.h"
@@ -83,8 +82,8 @@ public:
     void OnActiveChanged(GameObject& object, bool wasActiveInHierarchy);
     void OnComponentDestroyed(Component& component);
     // With a pose, the copy is placed before it wakes, so its hooks and colliders see it where it belongs.
-    GameObject& Instantiate(const GameObject& original, Transform* parent, const glm::vec3* position = nullptr,
-                            const glm::quat* rotation = nullptr);
+    GameObject& Instantiate(const GameObject& original, Transform* parent,
+                            const glm::vec3* position = nullptr, const glm::quat* rotation = nullptr);
     void DestroyLater(Object& object, float delay);
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);

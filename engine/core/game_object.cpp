@@ -7,7 +7,9 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) { transform_.owner_ = this; }
+GameObject::GameObject(std::string name) : name_(std::move(name)) {
+    transform_.owner_ = this;
+}
 
 GameObject::~GameObject() {
     // Children first, then components last to first, mirroring the order they were made in.
@@ -39,7 +41,9 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-bool GameObject::IsLive() const { return scene_ != nullptr && scene_->isLive() && !destroying_; }
+bool GameObject::IsLive() const {
+    return scene_ != nullptr && scene_->isLive() && !destroying_;
+}
 
 void GameObject::SetActive(bool active) {
     if (active == activeSelf_) return;
@@ -110,14 +114,24 @@ GameObject& Instantiate(const GameObject& original, const glm::vec3& position, c
     return Engine::Current().Instantiate(original, parent, &position, &rotation);
 }
 
-void Destroy(GameObject& object, float delay) { Engine::Current().DestroyLater(object, delay); }
+void Destroy(GameObject& object, float delay) {
+    Engine::Current().DestroyLater(object, delay);
+}
 
-void Destroy(Component& component, float delay) { Engine::Current().DestroyLater(component, delay); }
+void Destroy(Component& component, float delay) {
+    Engine::Current().DestroyLater(component, delay);
+}
 
-void DestroyImmediate(GameObject& object) { Engine::Current().DestroyNow(object); }
+void DestroyImmediate(GameObject& object) {
+    Engine::Current().DestroyNow(object);
+}
 
-void DestroyImmediate(Component& component) { Engine::Current().DestroyNow(component); }
+void DestroyImmediate(Component& component) {
+    Engine::Current().DestroyNow(component);
+}
 
-void DontDestroyOnLoad(GameObject& object) { Engine::Current().MoveToPersistentScene(object); }
+void DontDestroyOnLoad(GameObject& object) {
+    Engine::Current().MoveToPersistentScene(object);
+}
 
 }  // namespace engine

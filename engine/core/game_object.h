@@ -1,14 +1,13 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
@@ -92,8 +91,7 @@ GameObject& Instantiate(const GameObject& original, const glm::vec3& position, c
                         Transform* parent = nullptr);
 // Copies the object a component sits on and returns the copy's matching component.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, Transform* parent = nullptr);
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, Transform* parent = nullptr);
 
 // Removed at the end of the frame, or once `delay` scaled seconds have passed.
 void Destroy(GameObject& object, float delay = 0.0f);
@@ -191,8 +189,7 @@ T* Component::GetComponentInParent() const {
 }
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, Transform* parent) {
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, Transform* parent) {
     const GameObject& source = original.gameObject();
     if constexpr (std::is_same_v<T, Transform>) {
         return Instantiate(source, parent).transform();

@@ -24,7 +24,9 @@ void ObjectSlots::Release(uint32_t slot) {
     freeSlots_.push_back(slot);
 }
 
-CloneContext::CloneContext() : previous_(active_) { active_ = this; }
+CloneContext::CloneContext() : previous_(active_) {
+    active_ = this;
+}
 
 CloneContext::~CloneContext() {
     if (active_ == this) active_ = previous_;
@@ -32,7 +34,8 @@ CloneContext::~CloneContext() {
 
 void CloneContext::Remap() {
     active_ = previous_;
-    std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) { return a.original < b.original; });
+    std::sort(pairs_.begin(), pairs_.end(),
+              [](const Pair& a, const Pair& b) { return a.original < b.original; });
     for (RefBase* ref : refs_) {
         Object* target = ref->GetObject();
         if (target == nullptr) continue;

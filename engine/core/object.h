@@ -71,7 +71,8 @@ class RefBase {
 public:
     RefBase() = default;
     explicit RefBase(Object* object) { Reset(object); }
-    RefBase(const RefBase& other) : object_(other.object_), slot_(other.slot_), generation_(other.generation_) {
+    RefBase(const RefBase& other)
+        : object_(other.object_), slot_(other.slot_), generation_(other.generation_) {
         if (CloneContext* context = CloneContext::Active()) context->Track(this);
     }
     RefBase& operator=(const RefBase& other) = default;
@@ -102,8 +103,7 @@ public:
     Ref(T* object) : RefBase(object) {}
     Ref(T& object) : RefBase(&object) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : RefBase(other) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : RefBase(other) {}
 
     T* Get() const { return static_cast<T*>(GetObject()); }
     T* operator->() const { return Get(); }

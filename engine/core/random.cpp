@@ -30,9 +30,13 @@ void Random::InitState(uint32_t seed) {
     state.seed = seed;
 }
 
-uint32_t Random::Seed() { return Generator().seed; }
+uint32_t Random::Seed() {
+    return Generator().seed;
+}
 
-uint32_t Random::NextUInt() { return static_cast<uint32_t>(Generator().generator()); }
+uint32_t Random::NextUInt() {
+    return static_cast<uint32_t>(Generator().generator());
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -44,7 +48,9 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(draw % span));
 }
 
-float Random::Value() { return static_cast<float>(NextUInt() >> 8) / static_cast<float>(kUnitSteps); }
+float Random::Value() {
+    return static_cast<float>(NextUInt() >> 8) / static_cast<float>(kUnitSteps);
+}
 
 float Random::Range(float minInclusive, float maxInclusive) {
     const float t = Value();

@@ -1,12 +1,11 @@
 #include "engine/core/resources.h"
 
 #include <cxxabi.h>
+#include <spdlog/spdlog.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include <spdlog/spdlog.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/text_asset.h"
@@ -25,7 +24,9 @@ std::string ReadableName(std::type_index type) {
 
 }  // namespace
 
-Resources& Resources::Current() { return Engine::Current().resources(); }
+Resources& Resources::Current() {
+    return Engine::Current().resources();
+}
 
 void Resources::RegisterTextFile(std::string path, std::filesystem::path file) {
     Register<TextAsset>(path, [path, file = std::move(file)]() -> std::unique_ptr<TextAsset> {
@@ -40,7 +41,9 @@ void Resources::RegisterTextFile(std::string path, std::filesystem::path file) {
     });
 }
 
-bool Resources::Contains(std::string_view path) const { return entries_.find(path) != entries_.end(); }
+bool Resources::Contains(std::string_view path) const {
+    return entries_.find(path) != entries_.end();
+}
 
 Resources::Entry* Resources::Find(std::string_view path, std::type_index type) {
     auto it = entries_.find(path);
@@ -50,7 +53,8 @@ Resources::Entry* Resources::Find(std::string_view path, std::type_index type) {
     }
     Entry& entry = it->second;
     if (entry.type != type) {
-        spdlog::error("Resources: '{}' holds a {}, not a {}", path, ReadableName(entry.type), ReadableName(type));
+        spdlog::error("Resources: '{}' holds a {}, not a {}", path, ReadableName(entry.type),
+                      ReadableName(type));
         return nullptr;
     }
     if (!entry.cached && !entry.failed) {

@@ -22,7 +22,8 @@ public:
     // A text resource read from a file on first use.
     void RegisterTextFile(std::string path, std::filesystem::path file);
 
-    // Empty (with an error naming the path) when nothing of that kind is registered there or it fails to load.
+    // Empty (with an error naming the path) when nothing of that kind is registered there or it fails to
+    // load.
     template <class T>
     T* Load(std::string_view path);
     bool Contains(std::string_view path) const;

@@ -30,7 +30,9 @@ void InputState::BeginFrame() {
     feed_.events_.erase(feed_.events_.begin(), feed_.events_.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
-void InputState::Reset() { *this = InputState{}; }
+void InputState::Reset() {
+    *this = InputState{};
+}
 
 Touch InputState::GetTouch(int index) const {
     if (index != 0 || TouchCount() == 0) return Touch{};

@@ -51,10 +51,18 @@ void ScriptedInput::Apply(uint64_t frame, InputFeed& feed) const {
     for (auto at = begin; at != end; ++at) {
         const InputFeed::Event& action = at->second;
         switch (action.kind) {
-            case InputFeed::Kind::Down: feed.PointerDown(action.position); break;
-            case InputFeed::Kind::Move: feed.PointerMove(action.position); break;
-            case InputFeed::Kind::Up: feed.PointerUp(action.position); break;
-            case InputFeed::Kind::Cancel: feed.Cancel(); break;
+            case InputFeed::Kind::Down:
+                feed.PointerDown(action.position);
+                break;
+            case InputFeed::Kind::Move:
+                feed.PointerMove(action.position);
+                break;
+            case InputFeed::Kind::Up:
+                feed.PointerUp(action.position);
+                break;
+            case InputFeed::Kind::Cancel:
+                feed.Cancel();
+                break;
         }
     }
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-
 #include <glm/vec2.hpp>
+#include <map>
 
 #include "engine/input/input_feed.h"
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 namespace engine {
 
@@ -34,8 +33,8 @@ public:
     }
 
     // Appends triangles whose indices are relative to the vertices appended with them.
-    void Add(const Texture* texture, const Vertex2D* newVertices, uint32_t vertexCount, const uint32_t* newIndices,
-             uint32_t indexCount) {
+    void Add(const Texture* texture, const Vertex2D* newVertices, uint32_t vertexCount,
+             const uint32_t* newIndices, uint32_t indexCount) {
         const auto base = static_cast<uint32_t>(vertices.size());
         vertices.insert(vertices.end(), newVertices, newVertices + vertexCount);
         if (commands.empty() || commands.back().texture != texture) {

@@ -7,8 +7,8 @@
 #include "engine/core/transform.h"
 #include "engine/render/render_queue.h"
 #include "engine/render/texture.h"
-#include "engine/ui/font.h"
-#include "engine/ui/utf8.h"
+#include "engine/text/font.h"
+#include "engine/text/utf8.h"
 
 namespace engine {
 

@@ -24,7 +24,7 @@ public:
     int height = 0;
     std::vector<uint8_t> pixels;
     uint32_t version = 1;
-    bool smooth = true;  // linear filtering; off for pixel-exact art
+    bool smooth = true;   // linear filtering; off for pixel-exact art
     bool repeat = false;  // wrap instead of clamp, for tiled materials
 
     void MarkChanged() { ++version; }

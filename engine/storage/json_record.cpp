@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace engine::detail {
 
@@ -105,6 +106,20 @@ std::string_view ParseReason(std::string_view message) {
                : message;
 }
 
+// The number or boolean a text holds when the whole text is one, as another writer may have stored it;
+// text with blanks around it or anything else is not taken.
+std::optional<JsonValue> ValueInText(const JsonValue& value) {
+    const auto* text = value.get_ptr<const JsonValue::string_t*>();
+    if (text == nullptr || text->empty() || text->find_first_of(" \t\r\n") != std::string::npos) {
+        return std::nullopt;
+    }
+    JsonValue parsed = JsonValue::parse(*text, nullptr, false);
+    if (!parsed.is_number() && !parsed.is_boolean()) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
 }  // namespace
 
 void AppendSigned(std::string& out, long long value) {
@@ -177,15 +192,27 @@ const JsonValue& ArrayAt(const JsonValue& array, std::size_t index) {
     return array[index];
 }
 
-bool ReadBool(const JsonValue& value, bool& out) {
+bool ReadBool(const JsonValue& value, bool& out, bool convert) {
     if (const auto* boolean = value.get_ptr<const JsonValue::boolean_t*>()) {
         out = *boolean;
         return true;
     }
-    return false;
+    if (!convert) {
+        return false;
+    }
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        if (number != 0.0 && number != 1.0) {
+            return false;
+        }
+        out = number == 1.0;
+        return true;
+    }
+    const std::optional<JsonValue> inText = ValueInText(value);
+    return inText && ReadBool(*inText, out, true);
 }
 
-bool ReadSigned(const JsonValue& value, long long& out) {
+bool ReadSigned(const JsonValue& value, long long& out, bool convert) {
     if (const auto* number = value.get_ptr<const JsonValue::number_unsigned_t*>()) {
         if (*number > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) {
             return false;
@@ -206,28 +233,34 @@ bool ReadSigned(const JsonValue& value, long long& out) {
         out = static_cast<long long>(*number);
         return true;
     }
-    return false;
+    const std::optional<JsonValue> inText = convert ? ValueInText(value) : std::nullopt;
+    return inText && inText->is_number() && ReadSigned(*inText, out, false);
 }
 
-bool ReadUnsigned(const JsonValue& value, unsigned long long& out) {
+bool ReadUnsigned(const JsonValue& value, unsigned long long& out, bool convert) {
     if (const auto* number = value.get_ptr<const JsonValue::number_unsigned_t*>()) {
         out = *number;
         return true;
     }
+    if (value.is_string()) {
+        const std::optional<JsonValue> inText = convert ? ValueInText(value) : std::nullopt;
+        return inText && inText->is_number() && ReadUnsigned(*inText, out, false);
+    }
     long long signedNumber = 0;
-    if (!ReadSigned(value, signedNumber) || signedNumber < 0) {
+    if (!ReadSigned(value, signedNumber, false) || signedNumber < 0) {
         return false;
     }
     out = static_cast<unsigned long long>(signedNumber);
     return true;
 }
 
-bool ReadNumber(const JsonValue& value, double& out) {
-    if (!value.is_number()) {
-        return false;
+bool ReadNumber(const JsonValue& value, double& out, bool convert) {
+    if (value.is_number()) {
+        out = value.get<double>();
+        return true;
     }
-    out = value.get<double>();
-    return true;
+    const std::optional<JsonValue> inText = convert ? ValueInText(value) : std::nullopt;
+    return inText && inText->is_number() && ReadNumber(*inText, out, false);
 }
 
 bool ReadString(const JsonValue& value, std::string& out) {
@@ -259,7 +292,14 @@ void ReadContext::Skip(const JsonValue& found, std::string_view expected) {
     result_.skippedMembers.push_back(path_);
 }
 
-JsonResult ParseAndRead(std::string_view text, std::string_view source, RecordReader reader, void* record) {
+void ReadContext::Convert(const JsonValue& found, std::string_view expected, std::string_view read) {
+    spdlog::warn("JSON from '{}': '{}' is {}, expected {}; read it as {}", source_, path_,
+                 DescribeValue(found), expected, read);
+    result_.convertedMembers.push_back(path_);
+}
+
+JsonResult ParseAndRead(std::string_view text, std::string_view source, JsonReading reading,
+                        RecordReader reader, void* record) {
     JsonResult result;
     try {
         const JsonValue root = JsonValue::parse(text.begin(), text.end());
@@ -269,7 +309,7 @@ JsonResult ParseAndRead(std::string_view text, std::string_view source, RecordRe
                  fmt::format("the text is {}", DescribeValue(root)));
             return result;
         }
-        ReadContext context(source, result);
+        ReadContext context(source, result, reading);
         reader(root, record, context);
     } catch (const JsonValue::parse_error& error) {
         // The parser counts from 1 the byte it stopped on, one past the end when the text ran out.

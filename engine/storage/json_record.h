@@ -48,21 +48,29 @@ struct JsonResult {
     std::size_t errorOffset = 0;
     // Values of the wrong type, as paths such as "inner.level" or "skins[2]"; each left its member as it was.
     std::vector<std::string> skippedMembers;
+    // Values of the wrong type that were read anyway, converted without loss (JsonReading::Convert).
+    std::vector<std::string> convertedMembers;
 
     bool Ok() const { return error.empty(); }
     explicit operator bool() const { return Ok(); }
 };
+
+// Strict reads only values of the member's own type. Convert also reads values another writer may have
+// stored in another type when nothing is lost: a number written as text ("7" for an integer, "2.5" for a
+// float), a whole number written with a fraction, 0 or 1 (or their text, or "true"/"false") for a boolean.
+enum class JsonReading { Strict, Convert };
 
 // The whole record as one object without blanks, members in declaration order.
 template <JsonRecord T>
 std::string ToJson(const T& record);
 
 // Reads the members present in `text`; missing ones keep their value and unknown ones are ignored. A value
-// of the wrong type keeps its member as it was and is reported with a warning. Text that is not a JSON
-// object leaves the record untouched and gives an error. `source` names where the text came from (a
-// preference key, a file path) in messages. Never throws.
+// of the wrong type keeps its member as it was and is reported with a warning, as is one converted. Text
+// that is not a JSON object leaves the record untouched and gives an error. `source` names where the text
+// came from (a preference key, a file path) in messages. Never throws.
 template <JsonRecord T>
-JsonResult FromJson(std::string_view text, T& record, std::string_view source);
+JsonResult FromJson(std::string_view text, T& record, std::string_view source,
+                    JsonReading reading = JsonReading::Strict);
 
 namespace detail {
 
@@ -81,32 +89,39 @@ const JsonValue* FindMember(const JsonValue& object, std::string_view name);
 // False when the value is not an array.
 bool ArraySize(const JsonValue& value, std::size_t& size);
 const JsonValue& ArrayAt(const JsonValue& array, std::size_t index);
-bool ReadBool(const JsonValue& value, bool& out);
+// With `convert`, also the other forms JsonReading::Convert accepts.
+bool ReadBool(const JsonValue& value, bool& out, bool convert);
 // Accept whole numbers only, also when written with a fraction such as 5.0.
-bool ReadSigned(const JsonValue& value, long long& out);
-bool ReadUnsigned(const JsonValue& value, unsigned long long& out);
-bool ReadNumber(const JsonValue& value, double& out);
+bool ReadSigned(const JsonValue& value, long long& out, bool convert);
+bool ReadUnsigned(const JsonValue& value, unsigned long long& out, bool convert);
+bool ReadNumber(const JsonValue& value, double& out, bool convert);
 bool ReadString(const JsonValue& value, std::string& out);
 
 // Tracks the path to the value being read so that a skipped value can be named.
 class ReadContext {
 public:
-    ReadContext(std::string_view source, JsonResult& result) : source_(source), result_(result) {}
+    ReadContext(std::string_view source, JsonResult& result, JsonReading reading)
+        : source_(source), result_(result), reading_(reading) {}
     std::size_t EnterMember(std::string_view name);
     std::size_t EnterElement(std::size_t index);
     void Leave(std::size_t mark) { path_.resize(mark); }
+    bool Converts() const { return reading_ == JsonReading::Convert; }
     void Skip(const JsonValue& found, std::string_view expected);
+    // `read` is the value taken, as JSON.
+    void Convert(const JsonValue& found, std::string_view expected, std::string_view read);
 
 private:
     std::string_view source_;
     JsonResult& result_;
+    JsonReading reading_;
     std::string path_;
 };
 
 using RecordReader = void (*)(const JsonValue& root, void* record, ReadContext& context);
 // Parses the whole text first and calls `reader` only when it is an object, so malformed text never
 // touches the record. Catches everything so nothing escapes to game code.
-JsonResult ParseAndRead(std::string_view text, std::string_view source, RecordReader reader, void* record);
+JsonResult ParseAndRead(std::string_view text, std::string_view source, JsonReading reading,
+                        RecordReader reader, void* record);
 
 template <typename T>
 struct IsVector : std::false_type {};
@@ -199,19 +214,19 @@ constexpr std::string_view ExpectedKind() {
 }
 
 template <typename T>
-bool ReadScalar(const JsonValue& json, T& value) {
+bool ReadScalar(const JsonValue& json, T& value, bool convert) {
     if constexpr (std::same_as<T, bool>) {
-        return ReadBool(json, value);
+        return ReadBool(json, value, convert);
     } else if constexpr (std::is_enum_v<T>) {
         std::underlying_type_t<T> number{};
-        if (!ReadScalar(json, number)) {
+        if (!ReadScalar(json, number, convert)) {
             return false;
         }
         value = static_cast<T>(number);
         return true;
     } else if constexpr (std::integral<T> && std::is_signed_v<T>) {
         long long number = 0;
-        if (!ReadSigned(json, number) || number < std::numeric_limits<T>::min() ||
+        if (!ReadSigned(json, number, convert) || number < std::numeric_limits<T>::min() ||
             number > std::numeric_limits<T>::max()) {
             return false;
         }
@@ -219,7 +234,7 @@ bool ReadScalar(const JsonValue& json, T& value) {
         return true;
     } else if constexpr (std::integral<T>) {
         unsigned long long number = 0;
-        if (!ReadUnsigned(json, number) || number > std::numeric_limits<T>::max()) {
+        if (!ReadUnsigned(json, number, convert) || number > std::numeric_limits<T>::max()) {
             return false;
         }
         value = static_cast<T>(number);
@@ -229,14 +244,14 @@ bool ReadScalar(const JsonValue& json, T& value) {
         // largest float written as text still reads back.
         constexpr double kLimit = 0x1.ffffffp127;
         double number = 0.0;
-        if (!ReadNumber(json, number) || number <= -kLimit || number >= kLimit) {
+        if (!ReadNumber(json, number, convert) || number <= -kLimit || number >= kLimit) {
             return false;
         }
         value = static_cast<float>(number);
         return true;
     } else if constexpr (std::floating_point<T>) {
         double number = 0.0;
-        if (!ReadNumber(json, number)) {
+        if (!ReadNumber(json, number, convert)) {
             return false;
         }
         value = static_cast<T>(number);
@@ -287,11 +302,17 @@ bool ReadValue(const JsonValue& json, T& value, ReadContext& context) {
         std::apply([&](const auto&... field) { (readMember(field), ...); }, T::Fields());
         return true;
     } else {
-        if (!ReadScalar(json, value)) {
-            context.Skip(json, ExpectedKind<T>());
-            return false;
+        if (ReadScalar(json, value, false)) {
+            return true;
         }
-        return true;
+        if (context.Converts() && ReadScalar(json, value, true)) {
+            std::string read;
+            WriteValue(read, value);
+            context.Convert(json, ExpectedKind<T>(), read);
+            return true;
+        }
+        context.Skip(json, ExpectedKind<T>());
+        return false;
     }
 }
 
@@ -305,7 +326,7 @@ std::string ToJson(const T& record) {
 }
 
 template <JsonRecord T>
-JsonResult FromJson(std::string_view text, T& record, std::string_view source) {
+JsonResult FromJson(std::string_view text, T& record, std::string_view source, JsonReading reading) {
     const detail::RecordReader reader = [](const detail::JsonValue& root, void* target,
                                            detail::ReadContext& context) {
         // Reads into a copy so that running out of memory part way leaves the caller's record as it was.
@@ -314,7 +335,7 @@ JsonResult FromJson(std::string_view text, T& record, std::string_view source) {
         detail::ReadValue(root, staged, context);
         original = std::move(staged);
     };
-    return detail::ParseAndRead(text, source, reader, &record);
+    return detail::ParseAndRead(text, source, reading, reader, &record);
 }
 
 }  // namespace engine

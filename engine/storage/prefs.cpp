@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/storage/move_aside.h"
+#include "engine/storage/prefs_recovery.h"
 
 namespace engine {
 
@@ -94,7 +95,7 @@ std::string_view PrefKindName(PrefKind kind) {
 Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {}
 
 Prefs::~Prefs() {
-    Disconnect();
+    Detach();
 }
 
 std::unique_ptr<Prefs> Prefs::Open(const std::filesystem::path& file) {
@@ -107,77 +108,53 @@ std::unique_ptr<Prefs> Prefs::Open(const std::filesystem::path& file) {
     }
 
     std::string why;
-    Outcome outcome = prefs->Connect(false, why);
-    if (outcome == Outcome::Damaged) {
-        prefs->Disconnect();
-        if (MoveAside(file, why, "Prefs")) {
-            outcome = prefs->Connect(false, why);
-        }
+    sqlite3* db = nullptr;
+    PrefsFileState state = OpenPrefsFile(file, 0, db, why);
+    if (state == PrefsFileState::Damaged && MoveAside(file, why, "Prefs")) {
+        state = OpenPrefsFile(file, 0, db, why);
     }
-    if (outcome == Outcome::Ready) {
+    if (state == PrefsFileState::Ready && prefs->Attach(db, why)) {
         prefs->persistent_ = true;
         return prefs;
     }
 
-    prefs->Disconnect();
+    prefs->Detach();
+    if (state != PrefsFileState::Damaged) {
+        std::string readWhy;
+        if (sqlite3* copy = CopyIntoMemory(file, readWhy); copy != nullptr && prefs->Attach(copy, readWhy)) {
+            prefs->persistent_ = true;
+            prefs->waiting_ = true;
+            spdlog::error(
+                "Prefs: '{}' can be read but not written ({}); keeping changes in memory and writing them "
+                "to the file once it takes them",
+                PathText(file), why);
+            return prefs;
+        }
+        prefs->Detach();
+    }
     spdlog::error("Prefs: could not use '{}' ({}); keeping preferences in memory, changes will not be saved",
                   PathText(file), why);
-    if (prefs->Connect(true, why) != Outcome::Ready) {
-        prefs->Disconnect();
+    sqlite3* memory = nullptr;
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        !prefs->Attach(memory, why)) {
         spdlog::error("Prefs: could not create an in-memory store either ({}); preferences are unavailable",
-                      why);
+                      memory != nullptr ? sqlite3_errmsg(memory) : why);
+        prefs->Detach();
+        sqlite3_close_v2(memory);
     }
     return prefs;
 }
 
-Prefs::Outcome Prefs::Connect(bool inMemory, std::string& why) {
-    if (!inMemory) {
-        if (std::optional<std::string> reason = ForeignContent(file_)) {
-            why = std::move(*reason);
-            return Outcome::Damaged;
-        }
-    }
-    const std::string target = inMemory ? ":memory:" : PathText(file_);
-    const int openCode =
-        sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (openCode != SQLITE_OK) {
-        why = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(openCode);
-        return IsContentError(openCode) ? Outcome::Damaged : Outcome::Unavailable;
-    }
-    const auto fail = [&](int code) {
-        why = sqlite3_errmsg(db_);
-        return IsContentError(code) ? Outcome::Damaged : Outcome::Unavailable;
-    };
-
-    if (!inMemory) {
-        // Until the file is known to be ours, closing must not checkpoint a foreign log into it.
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        // The file stays shared, so the prefs command can read and edit it while the game runs; a writer
-        // that finds it busy waits briefly instead of failing.
-        sqlite3_busy_timeout(db_, 200);
-        if (const Outcome outcome = Validate(why); outcome != Outcome::Ready) {
-            return outcome;
-        }
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-
-        // NORMAL skips the sync on each commit; in WAL mode a commit still survives the process dying.
-        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
-            if (const int code = sqlite3_exec(db_, pragma, nullptr, nullptr, nullptr); code != SQLITE_OK) {
-                return fail(code);
-            }
-        }
-        if (sqlite3_db_readonly(db_, "main") == 1) {
-            spdlog::warn("Prefs: '{}' is read-only; changes will not be saved", PathText(file_));
-        }
-    }
-
+bool Prefs::Attach(sqlite3* db, std::string& why) {
+    Detach();
+    db_ = db;
     const char* createTable =
         "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
         "WITHOUT ROWID";
-    if (const int code = sqlite3_exec(db_, createTable, nullptr, nullptr, nullptr); code != SQLITE_OK) {
-        return fail(code);
+    if (sqlite3_exec(db_, createTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(db_);
+        return false;
     }
-
     const std::array<std::pair<sqlite3_stmt**, const char*>, 5> statements{{
         {&set_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"},
         {&get_, "SELECT kind, value FROM prefs WHERE key = ?1"},
@@ -186,90 +163,15 @@ Prefs::Outcome Prefs::Connect(bool inMemory, std::string& why) {
         {&deleteAll_, "DELETE FROM prefs"},
     }};
     for (const auto& [statement, sql] : statements) {
-        if (const int code = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
-            code != SQLITE_OK) {
-            return fail(code);
-        }
-    }
-    return Outcome::Ready;
-}
-
-// Reads the whole file once so damage shows now, where it can be handled, rather than mid-game. The check
-// is cheap because a preference store is small.
-Prefs::Outcome Prefs::Validate(std::string& why) {
-    const auto query = [&](const char* sql, auto&& onRow) {
-        sqlite3_stmt* statement = nullptr;
-        int code = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
-        while (code == SQLITE_OK || code == SQLITE_ROW) {
-            code = sqlite3_step(statement);
-            if (code == SQLITE_ROW && !onRow(statement)) {
-                code = SQLITE_DONE;
-            }
-        }
-        if (code != SQLITE_DONE) {
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK) {
             why = sqlite3_errmsg(db_);
+            return false;
         }
-        sqlite3_finalize(statement);
-        return code;
-    };
-    const auto text = [](sqlite3_stmt* statement, int column) {
-        const unsigned char* value = sqlite3_column_text(statement, column);
-        return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string();
-    };
-
-    std::string check;
-    int code = query("PRAGMA quick_check(1)", [&](sqlite3_stmt* row) {
-        check = text(row, 0);
-        return false;
-    });
-    if (code != SQLITE_DONE) {
-        return IsContentError(code) ? Outcome::Damaged : Outcome::Unavailable;
     }
-    if (check != "ok") {
-        why = "integrity check failed: " + check;
-        return Outcome::Damaged;
-    }
-
-    // Anything besides our one table means the file is not ours, or was written by a layout this code
-    // does not know; writing into it could damage data we do not understand.
-    std::string unexpected;
-    bool hasTable = false;
-    code = query("SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-                 [&](sqlite3_stmt* row) {
-                     if (text(row, 0) == "table" && text(row, 1) == "prefs") {
-                         hasTable = true;
-                     } else {
-                         unexpected = text(row, 0) + " '" + text(row, 1) + "'";
-                     }
-                     return unexpected.empty();
-                 });
-    if (code != SQLITE_DONE) {
-        return IsContentError(code) ? Outcome::Damaged : Outcome::Unavailable;
-    }
-    if (!unexpected.empty()) {
-        why = "unexpected " + unexpected + " in the database";
-        return Outcome::Damaged;
-    }
-    if (!hasTable) {
-        return Outcome::Ready;
-    }
-
-    std::string layout;
-    code = query("SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", [&](sqlite3_stmt* row) {
-        layout += (layout.empty() ? "" : ",") + text(row, 0) + (sqlite3_column_int(row, 1) != 0 ? "*" : "");
-        return true;
-    });
-    if (code != SQLITE_DONE) {
-        return IsContentError(code) ? Outcome::Damaged : Outcome::Unavailable;
-    }
-    if (layout != "key*,kind,value") {
-        why = "table 'prefs' has columns (" + layout + "), expected (key*,kind,value)";
-        return Outcome::Damaged;
-    }
-    return Outcome::Ready;
+    return true;
 }
 
-void Prefs::Disconnect() {
+void Prefs::Detach() {
     for (sqlite3_stmt** statement : {&set_, &get_, &has_, &delete_, &deleteAll_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
@@ -278,50 +180,117 @@ void Prefs::Disconnect() {
     db_ = nullptr;
 }
 
-void Prefs::Commit(std::string_view key, Kind kind) {
-    ResetOnExit reset(set_);
-    int code = BindText(set_, 1, key);
-    if (code == SQLITE_OK) {
-        code = sqlite3_bind_int(set_, 2, static_cast<int>(kind));
-    }
-    if (code == SQLITE_OK) {
-        code = sqlite3_step(set_);
+// Runs one change. A file that refuses it does not lose it: the store moves to memory and tries the file
+// again after each later change.
+template <typename Bind>
+void Prefs::Change(sqlite3_stmt* Prefs::*statement, std::string_view key, std::string_view action,
+                   const Bind& bind) {
+    const auto run = [&](std::string& why) {
+        sqlite3_stmt* prepared = this->*statement;
+        if (prepared == nullptr) {
+            why = "no store is open";
+            return SQLITE_MISUSE;
+        }
+        ResetOnExit reset(prepared);
+        int code = bind(prepared);
+        if (code == SQLITE_OK) {
+            code = sqlite3_step(prepared);
+        }
+        if (code != SQLITE_DONE) {
+            why = code == SQLITE_TOOBIG || code == SQLITE_RANGE ? sqlite3_errstr(code) : sqlite3_errmsg(db_);
+        }
+        return code;
+    };
+    std::string why;
+    int code = run(why);
+    // Too big or unbound says nothing about the file, and no copy would take it either.
+    const bool fileRefused =
+        code != SQLITE_DONE && code != SQLITE_MISUSE && code != SQLITE_TOOBIG && persistent_ && !waiting_;
+    if (fileRefused && KeepInMemory(key, why)) {
+        code = run(why);
     }
     if (code != SQLITE_DONE) {
-        spdlog::error("Prefs: could not write '{}' to '{}': {}", ShownKey(key), PathText(file_),
-                      code == SQLITE_TOOBIG ? sqlite3_errstr(code) : sqlite3_errmsg(db_));
+        spdlog::error("Prefs: could not {} '{}' in '{}': {}", action, ShownKey(key), PathText(file_), why);
+        return;
+    }
+    if (waiting_ && !fileRefused) {
+        RetryFile();
     }
 }
 
-void Prefs::SetInt(std::string_view key, int value) {
-    if (set_ == nullptr) {
-        spdlog::error("Prefs: could not write '{}': no store is open", ShownKey(key));
+bool Prefs::KeepInMemory(std::string_view key, std::string_view why) {
+    std::string copyWhy;
+    sqlite3* memory = nullptr;
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        !CopyStore(db_, memory, copyWhy)) {
+        sqlite3_close_v2(memory);
+        spdlog::error("Prefs: could not write '{}' to '{}' ({}) nor keep the values in memory ({})",
+                      ShownKey(key), PathText(file_), why, copyWhy);
+        return false;
+    }
+    waiting_ = true;
+    spdlog::error(
+        "Prefs: could not write '{}' to '{}' ({}); keeping changes in memory and writing them to the file "
+        "once it takes them",
+        ShownKey(key), PathText(file_), why);
+    if (!Attach(memory, copyWhy)) {
+        spdlog::error("Prefs: could not use the copy in memory of '{}' ({})", PathText(file_), copyWhy);
+        return false;
+    }
+    return true;
+}
+
+// Quiet on failure: the first refusal was reported, and a save comes often enough to try again.
+void Prefs::RetryFile() {
+    std::string why;
+    sqlite3* file = nullptr;
+    if (OpenPrefsFile(file_, pageLimit_, file, why) != PrefsFileState::Ready) {
         return;
     }
-    sqlite3_bind_int(set_, 3, value);
-    Commit(key, Kind::Int);
+    if (!CopyStore(db_, file, why)) {
+        sqlite3_close_v2(file);
+        return;
+    }
+    if (!Attach(file, why)) {
+        // The copy in memory is gone with the switch, but the values it held are in the file now.
+        spdlog::error("Prefs: wrote the kept values to '{}' but could not go on using it ({})",
+                      PathText(file_), why);
+        Detach();
+        persistent_ = false;
+        return;
+    }
+    waiting_ = false;
+    spdlog::info("Prefs: '{}' takes writes again; wrote the changes kept in memory", PathText(file_));
+}
+
+namespace {
+
+int BindKeyAndKind(sqlite3_stmt* statement, std::string_view key, int kind) {
+    const int code = BindText(statement, 1, key);
+    return code == SQLITE_OK ? sqlite3_bind_int(statement, 2, kind) : code;
+}
+
+}  // namespace
+
+void Prefs::SetInt(std::string_view key, int value) {
+    Change(&Prefs::set_, key, "write", [&](sqlite3_stmt* statement) {
+        const int code = BindKeyAndKind(statement, key, static_cast<int>(Kind::Int));
+        return code == SQLITE_OK ? sqlite3_bind_int(statement, 3, value) : code;
+    });
 }
 
 void Prefs::SetFloat(std::string_view key, float value) {
-    if (set_ == nullptr) {
-        spdlog::error("Prefs: could not write '{}': no store is open", ShownKey(key));
-        return;
-    }
-    sqlite3_bind_double(set_, 3, value);
-    Commit(key, Kind::Float);
+    Change(&Prefs::set_, key, "write", [&](sqlite3_stmt* statement) {
+        const int code = BindKeyAndKind(statement, key, static_cast<int>(Kind::Float));
+        return code == SQLITE_OK ? sqlite3_bind_double(statement, 3, value) : code;
+    });
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
-    if (set_ == nullptr) {
-        spdlog::error("Prefs: could not write '{}': no store is open", ShownKey(key));
-        return;
-    }
-    if (const int code = BindText(set_, 3, value); code != SQLITE_OK) {
-        spdlog::error("Prefs: could not write '{}' to '{}': {}", ShownKey(key), PathText(file_),
-                      sqlite3_errstr(code));
-        return;
-    }
-    Commit(key, Kind::String);
+    Change(&Prefs::set_, key, "write", [&](sqlite3_stmt* statement) {
+        const int code = BindKeyAndKind(statement, key, static_cast<int>(Kind::String));
+        return code == SQLITE_OK ? BindText(statement, 3, value) : code;
+    });
 }
 
 // Leaves the statement on the key's row when it holds a value of the kind asked for; the caller copies the
@@ -442,30 +411,26 @@ std::vector<PrefEntry> Prefs::Entries() const {
     return entries;
 }
 
-void Prefs::RunChange(sqlite3_stmt* statement, std::string_view key, std::string_view action) {
-    if (statement == nullptr) {
-        spdlog::error("Prefs: could not {} '{}': no store is open", action, ShownKey(key));
-        return;
-    }
-    ResetOnExit reset(statement);
-    int code = sqlite3_bind_parameter_count(statement) > 0 ? BindText(statement, 1, key) : SQLITE_OK;
-    if (code == SQLITE_OK) {
-        code = sqlite3_step(statement);
-    }
-    if (code != SQLITE_DONE) {
-        spdlog::error("Prefs: could not {} '{}' in '{}': {}", action, ShownKey(key), PathText(file_),
-                      sqlite3_errmsg(db_));
-    }
-}
-
 void Prefs::DeleteKey(std::string_view key) {
-    RunChange(delete_, key, "delete");
+    Change(&Prefs::delete_, key, "delete",
+           [&](sqlite3_stmt* statement) { return BindText(statement, 1, key); });
 }
 
 void Prefs::DeleteAll() {
-    RunChange(deleteAll_, "*", "delete");
+    Change(&Prefs::deleteAll_, "*", "delete", [](sqlite3_stmt*) { return SQLITE_OK; });
 }
 
-void Prefs::Save() {}
+void Prefs::Save() {
+    if (waiting_) {
+        RetryFile();
+    }
+}
+
+void Prefs::LimitPages(int pages) {
+    pageLimit_ = pages;
+    if (persistent_ && !waiting_ && db_ != nullptr) {
+        engine::LimitPages(db_, pages);
+    }
+}
 
 }  // namespace engine

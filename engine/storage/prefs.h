@@ -27,11 +27,15 @@ std::string_view PrefKindName(PrefKind kind);
 
 // The game's preferences: ints, floats and texts by key, kept in one SQLite file. Every write commits at
 // once to a write-ahead log, so a value survives a crash or kill of the game right after it was set.
-// A file that cannot be read as a store is moved aside (never deleted) and a fresh store started; if no
-// file can be used at all, the store lives in memory so the game still runs.
-// The file stays locked while the store is open: a second store on the same file (say, a second copy of
-// the game) gets one in memory. Not thread-safe: the prepared statements are shared, so use a store from
-// one thread at a time.
+// A file that cannot be read as a store is moved aside (never deleted) and a fresh store started. A file
+// that can be read but not written (read-only file or folder, full disk) is copied into memory, so the
+// saved values show and changes last the session: the failure is reported once, every later write tries
+// the file again quietly and, once it takes the copy, says so. If no file can be used at all, the store
+// lives in memory so the game still runs.
+// The file stays shared while the store is open: a second store on the same file (the prefs command)
+// sees its writes. While changes wait in memory, the copy that finally reaches the file replaces what
+// others wrote meanwhile. Not thread-safe: the prepared statements are shared, so use a store from one
+// thread at a time.
 class Prefs {
 public:
     // Never returns null; see IsPersistent() for whether values will outlive the session.
@@ -56,28 +60,38 @@ public:
     std::vector<PrefEntry> Entries() const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes are already committed when the setters return; kept so callers have a place to flush.
+    // Writes are already committed when the setters return; while changes wait in memory, tries the file.
     void Save();
 
-    // False when no file could be used and values only last until the store is closed.
+    // False when no file could be read and values only last until the store is closed.
     bool IsPersistent() const { return persistent_; }
+    // False while changes wait in memory for a file that refused them.
+    bool IsWritten() const { return persistent_ && !waiting_; }
     const std::filesystem::path& File() const { return file_; }
+
+    // Caps the file at `pages` pages, as a full disk would, for tests of a full store; 0 lifts the cap.
+    void LimitPages(int pages);
 
 private:
     enum class Kind : int { Int = 1, Float = 2, String = 3 };
-    // Whether a failure came from the file's content (then it is moved aside) or from its surroundings.
-    enum class Outcome { Ready, Damaged, Unavailable };
 
     explicit Prefs(std::filesystem::path file);
-    Outcome Connect(bool inMemory, std::string& why);
-    Outcome Validate(std::string& why);
-    void Disconnect();
-    void Commit(std::string_view key, Kind kind);
+    // Makes `db` the store's connection: creates the table if needed and prepares the statements.
+    bool Attach(sqlite3* db, std::string& why);
+    void Detach();
+    template <typename Bind>
+    void Change(sqlite3_stmt* Prefs::*statement, std::string_view key, std::string_view action,
+                const Bind& bind);
+    // Moves the store to a copy in memory after the file refused a write; false if even that fails.
+    bool KeepInMemory(std::string_view key, std::string_view why);
+    void RetryFile();
     sqlite3_stmt* FindValue(std::string_view key, Kind kind) const;
-    void RunChange(sqlite3_stmt* statement, std::string_view key, std::string_view action);
 
     std::filesystem::path file_;
     bool persistent_ = false;
+    // Changes are in memory and not yet in the file.
+    bool waiting_ = false;
+    int pageLimit_ = 0;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* get_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-
 #include <glm/gtc/constants.hpp>
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "engine/tween/ease_curve.h"
 
-#include <algorithm>
-
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 namespace engine {
 

@@ -1,8 +1,7 @@
 #include "engine/tween/tween_kinds.h"
 
-#include <utility>
-
 #include <glm/gtc/quaternion.hpp>
+#include <utility>
 
 #include "engine/core/transform.h"
 #include "engine/math/euler.h"

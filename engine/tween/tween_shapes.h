@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <glm/vec3.hpp>
 
 // The motion curves of jumps, punches and shakes, as plain functions of the tween's progress t in

@@ -3,13 +3,12 @@
 #include <cmath>
 #include <concepts>
 #include <functional>
-#include <string>
-#include <type_traits>
-#include <utility>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 #include "engine/tween/tween.h"
 
@@ -70,18 +69,18 @@ public:
     // onUpdate(float) gets every step's value. Small callables (a lambda holding a pointer or two)
     // are stored without allocating.
     template <class OnUpdate>
-        requires std::invocable<OnUpdate&, float>
+    requires std::invocable<OnUpdate&, float>
     static Tween Float(Object& target, float from, float to, float duration, OnUpdate onUpdate);
     // onUpdate(int) gets the value rounded to the nearest integer.
     template <class OnUpdate>
-        requires std::invocable<OnUpdate&, int>
+    requires std::invocable<OnUpdate&, int>
     static Tween Int(Object& target, int from, int to, float duration, OnUpdate onUpdate);
 
     // ---- values reached through a getter and a setter (material colours, fill amounts, alphas) ----
     // The getter is read once, when the tween starts; the setter gets every step's value. The target is
     // the object that owns the value: its liveness guards every call.
     template <TweenValue V, class Getter, class Setter>
-        requires std::invocable<Getter&> && std::invocable<Setter&, V>
+    requires std::invocable<Getter&> && std::invocable<Setter&, V>
     static Tween To(Object& target, Getter getter, Setter setter, const V& to, float duration);
     // An RGBA colour (0..1).
     template <class Getter, class Setter>
@@ -90,7 +89,7 @@ public:
     }
     // Only the alpha of an RGBA colour.
     template <class Getter, class Setter>
-        requires std::invocable<Getter&> && std::invocable<Setter&, glm::vec4>
+    requires std::invocable<Getter&> && std::invocable<Setter&, glm::vec4>
     static Tween Fade(Object& target, Getter getter, Setter setter, float alpha, float duration);
 
     // Rolls the text over to `to` (see TextRoller): tags stay whole, and it ends exactly on `to`.
@@ -144,8 +143,8 @@ private:
 };
 
 template <class OnUpdate>
-    requires std::invocable<OnUpdate&, float>
-Tween Tweens::Float(Object& target, float from, float to, float duration, OnUpdate onUpdate) {
+requires std::invocable<OnUpdate&, float> Tween Tweens::Float(Object& target, float from, float to,
+                                                              float duration, OnUpdate onUpdate) {
     if (IsEmpty(onUpdate)) {
         ReportEmpty("Tweens::Float");
         return {};
@@ -155,8 +154,8 @@ Tween Tweens::Float(Object& target, float from, float to, float duration, OnUpda
 }
 
 template <class OnUpdate>
-    requires std::invocable<OnUpdate&, int>
-Tween Tweens::Int(Object& target, int from, int to, float duration, OnUpdate onUpdate) {
+requires std::invocable<OnUpdate&, int> Tween Tweens::Int(Object& target, int from, int to, float duration,
+                                                          OnUpdate onUpdate) {
     if (IsEmpty(onUpdate)) {
         ReportEmpty("Tweens::Int");
         return {};
@@ -170,8 +169,9 @@ Tween Tweens::Int(Object& target, int from, int to, float duration, OnUpdate onU
 }
 
 template <TweenValue V, class Getter, class Setter>
-    requires std::invocable<Getter&> && std::invocable<Setter&, V>
-Tween Tweens::To(Object& target, Getter getter, Setter setter, const V& to, float duration) {
+requires std::invocable<Getter&> && std::invocable<Setter&, V> Tween Tweens::To(Object& target, Getter getter,
+                                                                                Setter setter, const V& to,
+                                                                                float duration) {
     if (IsEmpty(getter) || IsEmpty(setter)) {
         ReportEmpty("Tweens::To");
         return {};
@@ -183,8 +183,8 @@ Tween Tweens::To(Object& target, Getter getter, Setter setter, const V& to, floa
 }
 
 template <class Getter, class Setter>
-    requires std::invocable<Getter&> && std::invocable<Setter&, glm::vec4>
-Tween Tweens::Fade(Object& target, Getter getter, Setter setter, float alpha, float duration) {
+requires std::invocable<Getter&> && std::invocable<Setter&, glm::vec4> Tween
+Tweens::Fade(Object& target, Getter getter, Setter setter, float alpha, float duration) {
     if (IsEmpty(getter) || IsEmpty(setter)) {
         ReportEmpty("Tweens::Fade");
         return {};

@@ -1,9 +1,9 @@
 #include "engine/ui/canvas.h"
 
-#include <cmath>
-
-#include <glm/gtc/matrix_transform.hpp>
 #include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
@@ -88,7 +88,8 @@ void Canvas::Visit(GameObject& object, const LayoutFrame& parent, Groups groups,
             button->ShowState(groups.interactable);
         } else if (auto* graphic = dynamic_cast<Graphic*>(&component)) {
             if (rect != nullptr) {
-                entries_.push_back({graphic, frame, groups.alpha, groups.interactable, groups.blocksRaycasts});
+                entries_.push_back(
+                    {graphic, frame, groups.alpha, groups.interactable, groups.blocksRaycasts});
             } else {
                 ReportMissingRect(object);
             }

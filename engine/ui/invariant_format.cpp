@@ -1,8 +1,8 @@
 #include "engine/ui/invariant_format.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/ui/font.h"
-#include "engine/ui/rich_text.h"
+#include "engine/text/font.h"
+#include "engine/text/rich_text.h"
 
 namespace engine {
 

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <string_view>
+#include <vector>
 
 #include "engine/ui/layout_frame.h"
 

@@ -25,8 +25,8 @@ std::unique_ptr<GlSurface> GlSurface::Create(const char* title, glm::ivec2 size,
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     const DriverAllocationScope driverSetUp;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display: ") + SDL_GetError();
-        spdlog::error("Window: {}", error);
+        // Expected on a machine without a display, so not logged here: the caller knows what comes next.
+        error = std::string("no display (") + SDL_GetError() + ")";
         return nullptr;
     }
     SDL_GL_ResetAttributes();

@@ -8,7 +8,7 @@
 #include "engine/core/screen.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
-#include "engine/ui/font.h"
+#include "engine/text/font.h"
 
 namespace engine {
 

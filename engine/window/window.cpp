@@ -33,6 +33,13 @@ double Now() {
 OpenResult<Window> Window::Open(const WindowSettings& settings) {
     OpenResult<Window> result;
     QuitSignal::Install();
+    // Without either variable no display server is reachable, and probing for one only makes the display
+    // libraries print errors of their own; a driver asked for by name is still tried.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        result.error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return result;
+    }
     uint32_t flags = 0;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -47,8 +54,8 @@ OpenResult<Window> Window::Open(const WindowSettings& settings) {
     const bool invisible =
         driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (invisible && (asked == nullptr || std::strcmp(asked, driver) != 0)) {
+        // As expected as having no video device at all; the caller reports it as it sees fit.
         result.error = fmt::format("no display (SDL found only the '{}' video driver)", driver);
-        spdlog::error("Window: {}", result.error);
         return result;
     }
 

@@ -66,7 +66,7 @@ void BossController::OnLoadSkinBoss(const EventParam& /*param*/) {}
 
 void BossController::OnBossAttack(const EventParam& /*param*/) {
     const int k = BossID();
-    engine::Debug::Log("{}", k);
+    engine::Debug::LogDebug("{}", k);
     // Unlike a hero's, index 10 has no fight attack of its own here.
     if (k == 10) return;
     const std::string_view state = FightAttackStateFor(k);

@@ -206,7 +206,7 @@ void CharacterController::OnAttackBoss(const EventParam& /*param*/) {
         FighterController* fighter = ParentFighter("OnAttackBoss");
         if (fighter == nullptr) return;
         index = fighter->fighterID;
-        engine::Debug::Log("{}", index);
+        engine::Debug::LogDebug("{}", index);
     }
     const std::string_view state = FightAttackStateFor(index);
     if (!state.empty()) Play(state);
@@ -257,7 +257,7 @@ void CharacterController::OnEnemyKnockout() {
 }
 
 void CharacterController::OnCheckLastHit() {
-    engine::Debug::Log("CheckLastHit");
+    engine::Debug::LogDebug("CheckLastHit");
     if (FighterController* fighter = ParentFighter("OnCheckLastHit")) fighter->CheckLastHit();
 }
 

@@ -33,8 +33,7 @@ int EnemyController::EnemySkinFor(int charID) {
 }
 
 void EnemyController::OnEnable() {
-    EventDispatcherExtension::RegisterListener(*this, EventID::OnEnemyLoadSkin, LoadSkinListener(),
-                                               DispatcherType::Normal);
+    RegisterAll(true);
 }
 
 void EnemyController::Start() {
@@ -86,10 +85,7 @@ void EnemyController::Update() {
 }
 
 void EnemyController::OnDisable() {
-    // The bus may already be gone when the app quits; asking for it then would only warn.
-    if (EventDispatcher::singletonDestroyed) return;
-    if (EventDispatcher* bus = EventDispatcher::Instance())
-        bus->RemoveListener(EventID::OnEnemyLoadSkin, LoadSkinListener());
+    RegisterAll(false);
 }
 
 void EnemyController::OnLoadSkin(const EventParam& /*param*/) {
@@ -133,6 +129,13 @@ void EnemyController::Knockout(bool isShot) {
     dirFly = glm::vec3(0.0f);
     if (PlayerController::Instance && PlayerController::Instance->isEnding)
         PlayerController::Instance->ShowTextMultiplier();
+}
+
+void EnemyController::RegisterAll(bool add) {
+    const EventDispatcherExtension::Subscription subscriptions[] = {
+        {EventID::OnEnemyLoadSkin, EventListener::Of<&EnemyController::OnLoadSkin>(this)},
+    };
+    EventDispatcherExtension::Subscribe(*this, subscriptions, add);
 }
 
 }  // namespace game

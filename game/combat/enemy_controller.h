@@ -43,7 +43,7 @@ public:
     void Knockout(bool isShot);
 
 private:
-    EventListener LoadSkinListener() { return EventListener::Of<&EnemyController::OnLoadSkin>(this); }
+    void RegisterAll(bool add);
 };
 
 }  // namespace game

@@ -40,7 +40,7 @@ constexpr glm::vec3 kWinCameraPosition{-2.5f, 3.0f, -11.0f};
 constexpr glm::vec3 kWinCameraRotation{30.0f, 45.0f, 0.0f};
 
 void SlowMotion() {
-    engine::Debug::Log("last hit");
+    engine::Debug::LogDebug("last hit");
     engine::Time::SetTimeScale(kSlowTimeScale);
     engine::Time::SetFixedDeltaTime(kSlowTimeScale * kPhysicsStep);
 }
@@ -77,15 +77,18 @@ void FlyFightCamera(engine::Transform& camera, const glm::vec3& position, const 
 }  // namespace
 
 void FighterController::OnEnable() {
-    EventDispatcherExtension::RegisterListener(*this, OnFightBegin,
-                                               EventListener::Of<&FighterController::OnBeginFighting>(this),
-                                               DispatcherType::Normal);
+    RegisterAll(true);
 }
 
 void FighterController::OnDisable() {
-    if (EventDispatcher::singletonDestroyed) return;
-    if (EventDispatcher* bus = EventDispatcher::Instance())
-        bus->RemoveListener(OnFightBegin, EventListener::Of<&FighterController::OnBeginFighting>(this));
+    RegisterAll(false);
+}
+
+void FighterController::RegisterAll(bool add) {
+    const EventDispatcherExtension::Subscription subscriptions[] = {
+        {OnFightBegin, EventListener::Of<&FighterController::OnBeginFighting>(this)},
+    };
+    EventDispatcherExtension::Subscribe(*this, subscriptions, add);
 }
 
 std::span<const engine::NamedOperation> FighterController::NamedOperations() const {
@@ -156,7 +159,7 @@ void FighterController::ShowDamageNumber(float damage) {
 void FighterController::OnDefeat() {
     engine::Transform& self = transform();
     if (isBoss) {
-        engine::Debug::Log("win");
+        engine::Debug::Log("Boss fight: the boss falls");
         StartCoroutine(CoTimeScale(kSlowMotionAfterDefeat));
         SwitchOffMainCamera();
         if (engine::Transform* camera = self.GetChild(0)) camera->gameObject().SetActive(true);
@@ -166,7 +169,7 @@ void FighterController::OnDefeat() {
         return;
     }
 
-    engine::Debug::Log("lose");
+    engine::Debug::Log("Boss fight: the hero falls");
     StartCoroutine(CoTimeScale(kSlowMotionAfterDefeat));
     EventDispatcherExtension::PostEvent(*this, OnTurnOffAllSkin);
     EventDispatcherExtension::PostEvent(*this, OnStopAllCoroutines);

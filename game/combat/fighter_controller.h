@@ -45,6 +45,7 @@ public:
     engine::Routine CoWaitCameraWin();
 
 private:
+    void RegisterAll(bool add);
     void ShowHealth();
     void ShowDamageNumber(float damage);
 };

@@ -15,7 +15,8 @@ struct EventListener {
     // EventListener::Of<&CharacterController::OnLoadSkin>(this)
     template <auto Handler, class T>
     static EventListener Of(T* target) {
-        return {target, [](void* object, const EventParam& param) { (static_cast<T*>(object)->*Handler)(param); }};
+        return {target,
+                [](void* object, const EventParam& param) { (static_cast<T*>(object)->*Handler)(param); }};
     }
 
     void operator()(const EventParam& param) const { call(target, param); }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cxxabi.h>
+#include <spdlog/spdlog.h>
 
 #include <cstdlib>
 #include <string>
 #include <typeinfo>
-
-#include <spdlog/spdlog.h>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"

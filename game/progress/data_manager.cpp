@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "game/progress/balance_tables.h"
 #include "game/progress/date_time_text.h"
 #include "game/services/tracker.h"
 #include "platform/analytics/analytics_service.h"
@@ -15,46 +16,16 @@ namespace game {
 
 namespace {
 
-// Reads one table; on failure the list stays empty, since half a table would shift every row after the gap.
-template <class List, class Row>
-void LoadTable(const std::string& text, std::string_view source, std::vector<Row> List::*rows,
+// Content hands over tables that it checked already (falling back to the built-in files), so a fault here
+// comes from texts set some other way, as tests and tools do.
+template <class Row>
+void LoadTable(std::string_view text, const std::string& source,
+               std::string (*parse)(std::string_view, std::string_view, std::vector<Row>&),
                std::vector<Row>& into) {
-    List list;
-    const engine::JsonResult result = engine::FromJson(text, list, source);
     into.clear();
-    if (!result.Ok()) {
-        spdlog::error("DataManager: {} could not be read; the table stays empty", source);
-        return;
-    }
-    if (!result.skippedMembers.empty()) {
-        spdlog::error("DataManager: {} has {} value(s) of the wrong type (first: {}); the table stays empty",
-                      source, result.skippedMembers.size(), result.skippedMembers.front());
-        return;
-    }
-    into = std::move(list.*rows);
+    const std::string fault = parse(text, source, into);
+    if (!fault.empty()) spdlog::error("DataManager: {}; the table stays empty", fault);
 }
-
-// The skin and platform look-ups take the highest row a number of years reaches, so rows must rise.
-template <class Row>
-void CheckTimesRise(const std::vector<Row>& rows, std::string_view source) {
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        if (!(rows[i].time > rows[i - 1].time)) {
-            spdlog::error(
-                "DataManager: {} row {} has time {} after {} in row {}; times must rise, so the "
-                "look-up by years skips rows",
-                source, i, rows[i].time, rows[i - 1].time, i - 1);
-        }
-    }
-}
-
-template <class Row>
-void CheckNotEmpty(const std::vector<Row>& rows, std::string_view source) {
-    if (rows.empty()) spdlog::error("DataManager: {} has no rows; at least one is needed", source);
-}
-
-constexpr std::string_view kMultiplierSource = "data_ListMultilier_Default (ListDataMultiplier)";
-constexpr std::string_view kCharacterSource = "data_ListCharacter_Default (ListDataCharacter)";
-constexpr std::string_view kUpgradeSource = "data_ListUpgrade_Default (ListDataUpgrade)";
 
 }  // namespace
 
@@ -70,17 +41,9 @@ void DataManager::OnApplicationPause(bool pause) {
 }
 
 void DataManager::LoadData() {
-    LoadTable(data_ListMultilier_Default, kMultiplierSource, &ListDataMultiplier::dataMultipliers,
-              dataMultiplier);
-    LoadTable(data_ListCharacter_Default, kCharacterSource, &ListDataCharacter::dataCharacters,
-              dataCharacters);
-    LoadTable(data_ListUpgrade_Default, kUpgradeSource, &ListDataUpgrade::dataUpgrades, dataUpgrades);
-
-    CheckNotEmpty(dataMultiplier, kMultiplierSource);
-    CheckNotEmpty(dataCharacters, kCharacterSource);
-    CheckNotEmpty(dataUpgrades, kUpgradeSource);
-    CheckTimesRise(dataMultiplier, kMultiplierSource);
-    CheckTimesRise(dataCharacters, kCharacterSource);
+    LoadTable(data_ListMultilier_Default, source_ListMultilier, &ParseMultiplierTable, dataMultiplier);
+    LoadTable(data_ListCharacter_Default, source_ListCharacter, &ParseCharacterTable, dataCharacters);
+    LoadTable(data_ListUpgrade_Default, source_ListUpgrade, &ParseUpgradeTable, dataUpgrades);
 }
 
 void DataManager::LogEventOrvane(std::string_view log) {
@@ -104,7 +67,7 @@ engine::Routine DataManager::RecordSession() {
     co_await engine::WaitForSecondsRealtime{minEngageDuration};
     if (timeOutFromPreviousSession) {
         isSessionRecorded = true;
-        ++database.session;
+        database.session = SaturatingAdd(database.session, 1);
         if (OnSessionRecorded) OnSessionRecorded(database.session);
     }
 }

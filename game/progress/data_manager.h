@@ -22,6 +22,10 @@ public:
     std::string data_ListMultilier_Default;
     std::string data_ListCharacter_Default;
     std::string data_ListUpgrade_Default;
+    // Where each text came from (a file path), for the messages; the field's own name when not set.
+    std::string source_ListMultilier = "data_ListMultilier_Default";
+    std::string source_ListCharacter = "data_ListCharacter_Default";
+    std::string source_ListUpgrade = "data_ListUpgrade_Default";
     std::vector<DataMultiplier> dataMultiplier;
     std::vector<DataCharacter> dataCharacters;
     std::vector<DataUpgrade> dataUpgrades;
@@ -36,8 +40,8 @@ public:
     void Start() override;
     void OnApplicationPause(bool pause) override;
 
-    // Parses the three texts (multiplier, character, upgrade) and replaces the lists. A text that cannot be
-    // read leaves its list empty; a table that breaks what its readers expect is reported; both logged.
+    // Parses the three texts (multiplier, character, upgrade) and replaces the lists. A table that cannot be
+    // used (balance_tables.h) leaves its list empty, with one message naming its source and the member.
     void LoadData();
     void LogEventOrvane(std::string_view log);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -29,6 +30,7 @@ public:
     void OnApplicationPause(bool pause) override;
     void OnApplicationQuit() override;
 
+    // Both hold the balance within 0..kCounterMax.
     void SetCoin(int amout);
     void SpendCoin(int amout);
     // Writes the record, then stamps the record in memory with the time of this save.
@@ -37,8 +39,9 @@ public:
 private:
     void ReadData();
     void SetStartDate();
-    // Keeps text that cannot be read as a record under a key of its own, so no progress is overwritten.
-    void KeepUnreadable(std::string_view text, std::string_view why);
+    // Keeps text that cannot be read whole as a record under a key of its own before anything is written,
+    // so no progress is overwritten; returns that key.
+    std::string KeepUnreadable(std::string_view text);
 };
 
 }  // namespace game

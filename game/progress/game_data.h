@@ -7,6 +7,18 @@
 
 namespace game {
 
+// Every int of the record counts something and stays within 0..kCounterMax: far enough below the int
+// limit that a counter plus one for display, or the sum of two counters, cannot overflow.
+inline constexpr int kCounterMax = 1'000'000'000;
+
+// `counter` + `amount` held within 0..kCounterMax, so adding to a counter never wraps.
+constexpr int SaturatingAdd(int counter, long long amount) {
+    const long long room = static_cast<long long>(kCounterMax) - counter;
+    if (amount >= room) return kCounterMax;
+    if (amount <= -static_cast<long long>(counter)) return 0;
+    return static_cast<int>(counter + amount);
+}
+
 // The player's progress as one plain record. The member initialisers are the values of a new record,
 // and the declaration order is the key order of the stored text.
 struct GameData {

@@ -123,7 +123,7 @@ void UpgradeController::SetUpgradeInfo() {
 void UpgradeController::RaiseLevel() {
     int* level = SavedLevel();
     if (level == nullptr || IsMax()) return;
-    ++*level;
+    *level = SaturatingAdd(*level, 1);
     if (typeUpgrade != TypeUpgrade::Time) return;
     PlayerController* hero = PlayerController::Instance.Get();
     // Once the run is under way the hero's years are the player's; the new level counts from the next run.
@@ -187,7 +187,7 @@ void UpgradeController::OnClickWatchAds() {
     ads->ShowRewardVideo(
         [self] {
             if (!self) return;
-            engine::Debug::Log("watch ads success");
+            engine::Debug::LogDebug("watch ads success");
             self->adPending_ = false;
             self->UpgradeFree();
         },

@@ -11,8 +11,7 @@
 
 namespace game {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 void ItemController::Start() {
     dirMotion = glm::vec3(1.0f, 0.0f, 0.0f);

@@ -27,6 +27,7 @@
 #include "game/run/item_controller.h"
 #include "game/run/map_manager.h"
 #include "game/run/run_rules.h"
+#include "game/run/track_geometry.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/sound_controller.h"
 
@@ -34,12 +35,9 @@ namespace game {
 
 namespace {
 
-constexpr float kStartBorderX = 1.3f;
-constexpr float kCompanionBorderX = 0.8f;
 constexpr float kTilt = 15.0f;
 constexpr float kTiltSeconds = 0.2f;
 constexpr float kItemCooldown = 0.5f;
-constexpr float kCompanionX = 0.5f;
 const glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 const glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 const glm::vec4 kWhite{1.0f};
@@ -111,7 +109,7 @@ void PlayerController::Start() {
 }
 
 void PlayerController::InitCharacter() {
-    borderX = kStartBorderX;
+    borderX = kLaneHalfWidth;
     UpdateStartScore();
     // The starting years do not choose the skin: the hero wears skin 0 until its first gate.
     EventDispatcherExtension::PostEvent(*this, OnLoadSkin);
@@ -297,7 +295,7 @@ void PlayerController::GetX3Item() {
         }
     }
     EventDispatcherExtension::PostEvent(*this, OnCharRun);
-    // The companions stand 0.5 to each side, so holding the hero within 0.8 keeps them within 1.3.
+    // Held closer to the middle, so that the companions beside the hero stay inside the lane.
     borderX = kCompanionBorderX;
 }
 
@@ -317,7 +315,7 @@ void PlayerController::LoadSkinByScore() {
 
 void PlayerController::ShowEnding() {
     isEnding = true;
-    engine::Debug::Log("ShowEnding");
+    engine::Debug::LogDebug("ShowEnding");
     if (!MapManager::Instance) {
         engine::Debug::LogError("PlayerController.ShowEnding: no MapManager; the level cannot finish");
         return;
@@ -382,7 +380,7 @@ void PlayerController::ApproachBoss() {
 
 void PlayerController::FightingBoss() {
     isEnding = true;
-    engine::Debug::Log("FightingBoss");
+    engine::Debug::LogDebug("FightingBoss");
     engine::Time::SetTimeScale(1.0f);
 
     engine::GameObject* bossObject = engine::GameObject::FindWithTag("Boss");

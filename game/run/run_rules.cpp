@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "game/run/track_geometry.h"
+
 namespace game {
 
 int ApplyGate(int years, TypeCalculate operation, int value) {
@@ -78,9 +80,8 @@ float MultiplierFactor(int id) {
 }
 
 float SlideDirection(float x, float direction) {
-    constexpr float kSlideBorder = 0.75f;
-    if (x <= -kSlideBorder) return 1.0f;
-    if (x >= kSlideBorder) return -1.0f;
+    if (x <= -kGateSlideLimit) return 1.0f;
+    if (x >= kGateSlideLimit) return -1.0f;
     return direction;
 }
 

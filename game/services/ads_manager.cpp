@@ -254,7 +254,7 @@ void AdsManager::ActionFullAds() {
 void AdsManager::ReportFullAdsSeen() {
     Database* saved = Database::instance.Get();
     if (saved == nullptr) return;
-    const int n = ++saved->database.countFullAds;
+    const int n = saved->database.countFullAds = SaturatingAdd(saved->database.countFullAds, 1);
     if (n >= 1 && n <= 11) {
         if (n == 8) {
             const DataManager* data = DataManager::Instance.Get();

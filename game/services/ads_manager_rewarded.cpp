@@ -141,7 +141,7 @@ engine::Routine AdsManager::WaitRewarded() {
 void AdsManager::ReportRewardPaid() {
     Database* saved = Database::instance.Get();
     if (saved == nullptr) return;
-    const int n = ++saved->database.countRewardAds;
+    const int n = saved->database.countRewardAds = SaturatingAdd(saved->database.countRewardAds, 1);
     const std::string count = std::to_string(n);
     if (n <= kCountedRewards) {
         if (saved->isFirstSession) SendPlain("session1_rewardads_", count);

@@ -114,6 +114,13 @@ int Set(engine::Prefs& prefs, const std::vector<std::string>& args, std::ostream
     return kFailed;
 }
 
+// A store that can be read but not written takes a change in memory only, which ends with the command.
+int Written(const engine::Prefs& prefs, int result, std::ostream& err) {
+    if (result != kDone || prefs.IsWritten()) return result;
+    err << "prefs: the store at " << prefs.File().string() << " cannot be written (see the log above)\n";
+    return kFailed;
+}
+
 }  // namespace
 
 std::filesystem::path PrefsFile(const std::filesystem::path& dataDir) {
@@ -154,7 +161,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
         }
         return kDone;
     }
-    if (action == "set") return Set(*prefs, args, err);
+    if (action == "set") return Written(*prefs, Set(*prefs, args, err), err);
 
     const std::string& key = args[1];
     const std::optional<engine::PrefEntry> entry = prefs->Entry(key);
@@ -164,10 +171,10 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
     }
     if (action == "get") {
         out << entry->value << '\n';
-    } else {
-        prefs->DeleteKey(key);
+        return kDone;
     }
-    return kDone;
+    prefs->DeleteKey(key);
+    return Written(*prefs, kDone, err);
 }
 
 }  // namespace game

@@ -157,11 +157,11 @@ void GameUIManager::OnCickStartGame() {
 }
 
 void GameUIManager::ShowPopupEnding(float delay) {
-    engine::Debug::Log("ShowPopupEnding");
+    engine::Debug::LogDebug("ShowPopupEnding");
     levelEnded_ = true;
     if (PlayerController* hero = PlayerController::Instance.Get()) hero->isStart = false;
     if (Database* saved = Database::instance.Get()) {
-        ++saved->database.currentLevel;
+        saved->database.currentLevel = SaturatingAdd(saved->database.currentLevel, 1);
         // Stored at once: a crash on the victory popup must not cost the player the level just won.
         saved->SaveData();
     } else {
@@ -175,7 +175,7 @@ void GameUIManager::ShowPopupEnding(float delay) {
 }
 
 void GameUIManager::ShowPopupDefeat(float delay) {
-    engine::Debug::Log("ShowPopupDefeat");
+    engine::Debug::LogDebug("ShowPopupDefeat");
     levelEnded_ = true;
     StartCoroutine(CoShowPopupDefeat(delay));
 }
@@ -205,7 +205,7 @@ engine::Routine GameUIManager::CoShowPopupDefeat(float delay) {
 }
 
 void GameUIManager::OnEndingShown() {
-    engine::Debug::Log("ending");
+    engine::Debug::LogDebug("ending");
     SetActive(panelFighting, false);
     SetActive(popupEnding, true);
     ReportLevelEnd(true);

@@ -197,7 +197,7 @@ void PopupEnding::OnClickWatchAds() {
 void PopupEnding::OnRewardEarned() {
     // A reward reported late, after the player already took the base reward, pays nothing more.
     if (payoutStarted_) return;
-    engine::Debug::Log("watch ads success");
+    engine::Debug::LogDebug("watch ads success");
     choiceTaken_ = true;
     StopNeedle();
     SetButtonsInteractable(false);
@@ -219,7 +219,7 @@ void PopupEnding::StartPayout(engine::Transform& posStart) {
 }
 
 engine::Routine PopupEnding::CoWaitShowCoinBlast(engine::Ref<engine::Transform> posStart) {
-    engine::Debug::Log("CoWaitShowCoinBlast");
+    engine::Debug::LogDebug("CoWaitShowCoinBlast");
     if (buttonNextLevel && buttonNextLevel->transform().childCount() > 0) {
         auto* label = buttonNextLevel->transform().GetChild(0)->gameObject().GetComponent<engine::Text>();
         if (label != nullptr) label->SetColor(kSpentLabel);
@@ -250,7 +250,7 @@ void PopupEnding::PayOut() {
     // Stored at once, so a crash before the next level loses nothing of the reward.
     saved.SaveData();
     const int balance = saved.database.currentCoin;
-    engine::Debug::LogDebug("PopupEnding: paid {} coins, balance {}", totalReward, balance);
+    engine::Debug::Log("PopupEnding: paid {} coins, balance {}", totalReward, balance);
     if (!GameUIManager::Instance || !GameUIManager::Instance->textCoin) {
         engine::Debug::LogError("PopupEnding.PayOut: no coin counter to show the balance {}", balance);
         return;

@@ -1,84 +1,96 @@
 #include "game/ui/rate_game_settings.h"
 
-#include <cmath>
 #include <fstream>
-#include <sstream>
-#include <string_view>
+#include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/debug.h"
+#include "game/progress/content_reader.h"
 
 namespace game {
 
 namespace {
 
-void ReportOutOfRange(const std::filesystem::path& file, std::string_view member, std::string_view expected) {
-    engine::Debug::LogError("RateGameSettingsData: {}: '{}' must be {}; the built-in value is used",
-                            file.string(), member, expected);
+using Json = ContentReader::Json;
+
+// A member left out keeps its built-in value.
+template <class Read>
+bool IfPresent(const Json& object, std::string_view name, Read read) {
+    return !object.contains(name) || read();
 }
 
-// Values of the right type that still make no sense go back to their built-in value.
-void CheckConditions(const std::filesystem::path& file, std::string_view name, DisplayConditions& read,
-                     const DisplayConditions& builtIn) {
-    const std::string prefix(name);
-    if (read.minSessiosnCount < 0) {
-        ReportOutOfRange(file, prefix + ".minSessiosnCount", "0 or more");
-        read.minSessiosnCount = builtIn.minSessiosnCount;
+bool ReadConditions(ContentReader& reader, const Json& root, const char* name, DisplayConditions& out) {
+    const std::string path = name;
+    const Json* conditions = nullptr;
+    const auto flag = [&](const char* member, bool& value) {
+        return IfPresent(*conditions, member, [&] { return reader.Bool(*conditions, path, member, value); });
+    };
+    const auto count = [&](const char* member, int& value) {
+        return IfPresent(*conditions, member,
+                         [&] { return reader.Integer(*conditions, path, member, 0, kMaxRateCount, value); });
+    };
+    return IfPresent(root, name, [&] {
+        return reader.Object(root, "", name, conditions) && flag("useSessionsCount", out.useSessionsCount) &&
+               count("minSessiosnCount", out.minSessiosnCount) &&
+               flag("useCustomEvents", out.useCustomEvents) &&
+               count("minCustomEvents", out.minCustomEvents) && flag("useInGameTime", out.useInGameTime) &&
+               count("gamePlayTime", out.gamePlayTime) && flag("useRealTime", out.useRealTime) &&
+               IfPresent(*conditions, "realTime", [&] {
+                   return reader.Number(*conditions, path, "realTime", 0.0f, kMaxRateHours, out.realTime);
+               });
+    });
+}
+
+bool ReadSettings(ContentReader& reader, const Json& root, RateGameSettings& out) {
+    if (!root.is_object()) return reader.Fail("(file)", "expected a JSON object");
+    const auto text = [&](const char* member, std::string& value) {
+        return IfPresent(root, member, [&] { return reader.Text(root, "", member, value); });
+    };
+    // A template path must name something; an empty one would leave the prompt without a popup.
+    const auto path = [&](const char* member, std::string& value) {
+        return text(member, value) &&
+               (!value.empty() || reader.Fail(member, "expected a template's resource path"));
+    };
+    int popupType = static_cast<int>(out.ratePopupType);
+    if (!ReadConditions(reader, root, "firstShowSettings", out.firstShowSettings) ||
+        !ReadConditions(reader, root, "postponeSettings", out.postponeSettings) ||
+        !text("iosAppID", out.iosAppID) || !text("googlePlayBundleID", out.googlePlayBundleID) ||
+        !path("ratePopupCanvas", out.ratePopupCanvas) || !path("ratePopup", out.ratePopup) ||
+        !IfPresent(root, "ratePopupType",
+                   [&] { return reader.Integer(root, "", "ratePopupType", 0, 1, popupType); }) ||
+        !text("mainText", out.mainText) || !text("yesButton", out.yesButton) ||
+        !text("noButton", out.noButton) || !text("laterButton", out.laterButton) ||
+        !text("sendButton", out.sendButton) || !text("notNowButton", out.notNowButton) ||
+        !text("neverButton", out.neverButton) ||
+        !IfPresent(root, "minStarsToSend",
+                   [&] { return reader.Integer(root, "", "minStarsToSend", 1, 5, out.minStarsToSend); }) ||
+        !IfPresent(root, "usePlaymaker",
+                   [&] { return reader.Bool(root, "", "usePlaymaker", out.usePlaymaker); })) {
+        return false;
     }
-    if (read.minCustomEvents < 0) {
-        ReportOutOfRange(file, prefix + ".minCustomEvents", "0 or more");
-        read.minCustomEvents = builtIn.minCustomEvents;
-    }
-    if (read.gamePlayTime < 0) {
-        ReportOutOfRange(file, prefix + ".gamePlayTime", "0 or more minutes");
-        read.gamePlayTime = builtIn.gamePlayTime;
-    }
-    if (!std::isfinite(read.realTime) || read.realTime < 0.0f) {
-        ReportOutOfRange(file, prefix + ".realTime", "0 or more hours");
-        read.realTime = builtIn.realTime;
-    }
+    out.ratePopupType = static_cast<RatePopupTypes>(popupType);
+    return true;
 }
 
 }  // namespace
 
+std::string RateGameSettings::Parse(std::string_view text, std::string_view source, RateGameSettings& out) {
+    ContentReader reader(source);
+    Json root;
+    RateGameSettings read;
+    if (!reader.Parse(text, root) || !ReadSettings(reader, root, read)) return reader.error();
+    out = std::move(read);
+    return {};
+}
+
 std::unique_ptr<RateGameSettings> RateGameSettings::FromFile(const std::filesystem::path& file) {
     auto settings = std::make_unique<RateGameSettings>();
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine::Debug::LogError("RateGameSettingsData: {} cannot be read; the built-in settings are used",
-                                file.string());
-        return settings;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    // Wrong types and unreadable text are reported by the reader, naming the file and the member.
-    const engine::JsonResult result = engine::FromJson(text.str(), *settings, file.string());
-    if (!result) {
-        engine::Debug::LogError(
-            "RateGameSettingsData: {} is not a settings object; the built-in settings are used",
-            file.string());
-        return settings;
-    }
-    const RateGameSettings builtIn;
-    CheckConditions(file, "firstShowSettings", settings->firstShowSettings, builtIn.firstShowSettings);
-    CheckConditions(file, "postponeSettings", settings->postponeSettings, builtIn.postponeSettings);
-    if (settings->ratePopupType != RatePopupTypes::StarsPopup &&
-        settings->ratePopupType != RatePopupTypes::YesNoPopup) {
-        ReportOutOfRange(file, "ratePopupType", "0 (stars) or 1 (yes / no)");
-        settings->ratePopupType = builtIn.ratePopupType;
-    }
-    if (settings->minStarsToSend < 1 || settings->minStarsToSend > 5) {
-        ReportOutOfRange(file, "minStarsToSend", "1 to 5");
-        settings->minStarsToSend = builtIn.minStarsToSend;
-    }
-    if (settings->ratePopupCanvas.empty()) {
-        ReportOutOfRange(file, "ratePopupCanvas", "a template's resource path");
-        settings->ratePopupCanvas = builtIn.ratePopupCanvas;
-    }
-    if (settings->ratePopup.empty()) {
-        ReportOutOfRange(file, "ratePopup", "a template's resource path");
-        settings->ratePopup = builtIn.ratePopup;
-    }
-    engine::Debug::LogDebug("RateGameSettingsData: read {}", file.string());
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    const std::string fault =
+        in ? Parse(text, file.string(), *settings) : file.string() + ": (file): cannot be read";
+    if (!fault.empty())
+        engine::Debug::LogError("RateGameSettingsData: {}; the built-in settings are used", fault);
     return settings;
 }
 

@@ -3,11 +3,16 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "engine/storage/json_record.h"
 
 namespace game {
+
+// Caps that keep the prompt's conditions meaningful: a year of minutes or sessions, ten years of hours.
+inline constexpr int kMaxRateCount = 1000000;
+inline constexpr float kMaxRateHours = 87600.0f;
 
 // When the rate prompt may be shown. A test whose switch is off always passes.
 struct DisplayConditions {
@@ -74,9 +79,13 @@ struct RateGameSettings {
                           engine::Field{"usePlaymaker", &RateGameSettings::usePlaymaker}};
     }
 
-    // Reads a JSON file of these members. Never empty: a file that cannot be read leaves every built-in
-    // value, and each member that cannot be used (wrong type, out of range) keeps its own, each reported
-    // with the file and the member.
+    // Reads a JSON object of these members into `out`. A member left out keeps its built-in value; one of
+    // the wrong type or out of range (counts 0 to kMaxRateCount, realTime 0 to kMaxRateHours, ratePopupType
+    // 0 or 1, minStarsToSend 1 to 5, template paths not empty) refuses the whole text, `out` untouched,
+    // and the one fault is returned as "<source>: <member path>: <what is wrong>". Empty when read.
+    static std::string Parse(std::string_view text, std::string_view source, RateGameSettings& out);
+    // Parse on a file's text; never empty: a file that cannot be used is reported and gives the built-in
+    // values.
     static std::unique_ptr<RateGameSettings> FromFile(const std::filesystem::path& file);
 };
 

@@ -160,6 +160,11 @@ void ReadFile(const std::filesystem::path& file, AdSettings& settings) {
         engine::Debug::LogError("ads settings {}: not JSON (error at byte {}); the defaults are used",
                                 file.string(), failure.byte);
         return;
+    } catch (const Json::out_of_range&) {
+        // A number too large for a double ("1e999"); this message too would quote the text around it.
+        engine::Debug::LogError("ads settings {}: not JSON (a number out of range); the defaults are used",
+                                file.string());
+        return;
     }
     if (!root.is_object()) {
         engine::Debug::LogError("ads settings {}: not a JSON object; the defaults are used", file.string());
@@ -170,6 +175,7 @@ void ReadFile(const std::filesystem::path& file, AdSettings& settings) {
     for (const IdField& id : kIdFields) reader.Identifier(root, id, settings.ids);
     reader.Number(root, "", "watch_seconds", 0.0, 600.0, settings.watchSeconds);
     reader.Number(root, "", "rewarded_early_close_rate", 0.0, 1.0, settings.rewardedEarlyCloseRate);
+    reader.Number(root, "", "rewarded_double_reward_rate", 0.0, 1.0, settings.rewardedDoubleRewardRate);
     reader.Number(root, "", "start_seconds", 0.0, 600.0, settings.startSeconds);
     reader.Behaviour(root, "interstitial", settings.interstitial);
     reader.Behaviour(root, "rewarded", settings.rewarded);

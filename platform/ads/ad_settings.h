@@ -36,6 +36,8 @@ struct AdSettings {
     double watchSeconds = 5.0;
     // Chance in 0..1 that the player closes a rewarded ad before its watch time has run (no reward).
     double rewardedEarlyCloseRate = 0.0;
+    // Chance in 0..1 that a rewarded ad reports its reward twice, as a faulty network may (headless only).
+    double rewardedDoubleRewardRate = 0.0;
     // Seconds after start-up that the network reports it is started.
     double startSeconds = 0.5;
 };

@@ -484,6 +484,9 @@ void SimulatedAdNetwork::AdvanceShowing() {
             showing_->rewardPaid = true;
             const Showing shown = *showing_;
             Call(handlers.onAdReceivedReward, shown.unit, shown.info);
+            // Drawn only when asked for, so that every other run keeps its sequence of chances.
+            const double twice = settings_.rewardedDoubleRewardRate;
+            if (twice > 0.0 && Chance(twice)) Call(handlers.onAdReceivedReward, shown.unit, shown.info);
         }
         Hide();
         return;

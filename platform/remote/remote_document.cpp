@@ -43,12 +43,12 @@ RemoteDocument ParseRemoteDocument(std::string_view text, std::string_view sourc
         }
         RemoteDocument document;
         for (const auto& [key, value] : json.items()) {
-            if (value.is_number()) {
-                document.values.emplace(key, value.get<double>());
-            } else {
-                document.problems.push_back(fmt::format("{}: key \"{}\" is {}, not a number; skipped", source,
-                                                        key, value.type_name()));
+            // One bad key refuses the whole document: the operator meant it as a set, and half of it
+            // could pair a new interval with an old switch.
+            if (!value.is_number()) {
+                return Refuse(source, fmt::format("\"{}\" is {}, not a number", key, value.type_name()));
             }
+            document.values.emplace(key, value.get<double>());
         }
         return document;
     } catch (const std::exception& error) {

@@ -17,9 +17,10 @@ using RemoteValues = std::map<std::string, double, std::less<>>;
 struct RemoteDocument {
     // The keys whose value is a number. Huge values are kept as they are; the game clamps.
     RemoteValues values;
-    // One line per problem, each naming the source: the single reason when refused, else one per skipped key.
+    // The single reason, naming the source and the key, when refused; empty otherwise.
     std::vector<std::string> problems;
-    // Not JSON, not an object, too large, or a number out of range: nothing of it is used.
+    // Not JSON, not an object, too large, a number out of range or a key whose value is not a number:
+    // nothing of it is used, and the last good values stay.
     bool refused = false;
 };
 

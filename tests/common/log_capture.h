@@ -1,18 +1,21 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <memory>
+#include <string>
+
 namespace engine::testing {
 
-// Routes spdlog's default logger into memory so a test can see what was reported.
+// Routes spdlog's default logger into memory so a test can see what was reported, from `level` up
+// (internal steps are logged at debug).
 class LogCapture {
 public:
-    LogCapture() : previous_(spdlog::default_logger()) {
+    explicit LogCapture(spdlog::level::level_enum level = spdlog::level::info)
+        : previous_(spdlog::default_logger()) {
         spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink_));
+        spdlog::default_logger()->set_level(level);
     }
     ~LogCapture() { spdlog::set_default_logger(previous_); }
     LogCapture(const LogCapture&) = delete;

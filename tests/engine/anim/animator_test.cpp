@@ -5,12 +5,12 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "common/engine_fixture.h"
 #include "common/log_capture.h"
+#include "common/param_names.h"
 #include "engine/anim/animator_system.h"
 #include "engine/core/time.h"
 
@@ -97,13 +97,12 @@ uint64_t FrameReaching(float time, double perFrame) {
 }
 
 struct ClockCase {
+    const char* name;
     float timeScale;
     bool unscaledTime;
 };
 
-void PrintTo(const ClockCase& c, std::ostream* out) {
-    *out << "time scale " << c.timeScale << (c.unscaledTime ? ", unscaled animator" : "");
-}
+using engine::testing::PrintTo;
 
 class AnimatorClockTest : public AnimatorTest, public ::testing::WithParamInterface<ClockCase> {};
 
@@ -132,15 +131,12 @@ TEST_P(AnimatorClockTest, EventsAndExitFollowTheClipClock) {
 }
 
 // Names follow the order of the values below.
-std::string ClockName(const ::testing::TestParamInfo<ClockCase>& param) {
-    static const char* const names[] = {"Scale1", "Scale0_3", "Scale2", "UnscaledWhilePaused"};
-    return names[param.index];
-}
-
 INSTANTIATE_TEST_SUITE_P(AnimatorTimeScales, AnimatorClockTest,
-                         ::testing::Values(ClockCase{1.0f, false}, ClockCase{0.3f, false},
-                                           ClockCase{2.0f, false}, ClockCase{0.0f, true}),
-                         ClockName);
+                         ::testing::Values(ClockCase{"Scale1", 1.0f, false},
+                                           ClockCase{"Scale0_3", 0.3f, false},
+                                           ClockCase{"Scale2", 2.0f, false},
+                                           ClockCase{"UnscaledWhilePaused", 0.0f, true}),
+                         kCaseName);
 
 TEST_F(AnimatorTest, LoopingEventsFireOncePerLoopHoweverLongTheStep) {
     struct Case {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/engine_fixture.h"
+#include "common/param_names.h"
 #include "engine/core/time.h"
 
 namespace engine::testing {
@@ -59,10 +60,12 @@ protected:
 
 // A wait of 0.5 scaled seconds at 60 frames a second takes 0.5 / (scale / 60) frames.
 struct ScaleCase {
+    const char* name;
     float scale;
     bool resumes;
     uint64_t frame;
 };
+using engine::testing::PrintTo;
 
 class RoutineTimeScaleTest : public RoutineTest, public ::testing::WithParamInterface<ScaleCase> {};
 
@@ -80,8 +83,11 @@ TEST_P(RoutineTimeScaleTest, ScaledWaitFollowsTheTimeScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, RoutineTimeScaleTest,
-                         ::testing::Values(ScaleCase{1.0f, true, 30}, ScaleCase{0.3f, true, 100},
-                                           ScaleCase{2.0f, true, 15}, ScaleCase{0.0f, false, 0}));
+                         ::testing::Values(ScaleCase{"Scale1", 1.0f, true, 30},
+                                           ScaleCase{"Scale0_3", 0.3f, true, 100},
+                                           ScaleCase{"Scale2", 2.0f, true, 15},
+                                           ScaleCase{"Paused", 0.0f, false, 0}),
+                         kCaseName);
 
 TEST_F(RoutineTest, RealTimeWaitIgnoresTheTimeScale) {
     for (float scale : {0.0f, 0.3f, 2.0f}) {

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,8 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "common/param_names.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/debug.h"
 #include "engine/core/random.h"
@@ -87,12 +87,17 @@ struct IntRange {
     int max;
 };
 
-void PrintTo(const IntRange& range, std::ostream* out) { *out << range.min << ".." << range.max; }
+using engine::testing::PrintTo;
 
-class RandomIntRange : public RandomTest, public ::testing::WithParamInterface<IntRange> {};
+struct RangeCase {
+    const char* name;
+    IntRange range;
+};
+
+class RandomIntRange : public RandomTest, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(RandomIntRange, ReachesTheBottomButNeverTheTop) {
-    const auto [min, max] = GetParam();
+    const auto [min, max] = GetParam().range;
     Random::InitState(7);
     const int64_t span = int64_t{max} - min;
     std::set<int> seen;
@@ -107,12 +112,13 @@ TEST_P(RandomIntRange, ReachesTheBottomButNeverTheTop) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, RandomIntRange,
-                         ::testing::Values(IntRange{-2, 3}, IntRange{0, 1}, IntRange{9, 16},
-                                           IntRange{std::numeric_limits<int>::max() - 3,
-                                                    std::numeric_limits<int>::max()},
-                                           IntRange{std::numeric_limits<int>::min(),
-                                                    std::numeric_limits<int>::max()}));
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, RandomIntRange,
+    ::testing::Values(
+        RangeCase{"AcrossZero", {-2, 3}}, RangeCase{"OneValue", {0, 1}}, RangeCase{"Positive", {9, 16}},
+        RangeCase{"AtTheTop", {std::numeric_limits<int>::max() - 3, std::numeric_limits<int>::max()}},
+        RangeCase{"WholeInt", {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}}),
+    kCaseName);
 
 TEST_F(RandomTest, EmptyIntRangeGivesItsMinimum) {
     constexpr int kMost = std::numeric_limits<int>::max();
@@ -194,8 +200,6 @@ struct Resolution {
     fs::path expected;
 };
 
-void PrintTo(const Resolution& resolution, std::ostream* out) { *out << resolution.name; }
-
 class DataFolderResolve : public DataFolderTest, public ::testing::WithParamInterface<Resolution> {};
 
 TEST_P(DataFolderResolve, PicksTheFirstUsableSource) {
@@ -217,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "/home/u/.local/share/epoch-dash"},
         Resolution{"WorkingFolderLast", std::nullopt, std::nullopt, std::nullopt, {}},
         Resolution{"EmptyHomeIgnored", std::nullopt, std::nullopt, "", {}}),
-    [](const ::testing::TestParamInfo<Resolution>& param) { return param.param.name; });
+    kCaseName);
 
 TEST_F(DataFolderTest, EnsureCreatesNestedFoldersAndReportsWhatItCannot) {
     const fs::path root = ScratchFolder();
@@ -285,10 +289,10 @@ TEST_F(DebugTest, SetLevelTakesOnlyKnownNames) {
         spdlog::level::level_enum quietest;  // lowest level logged afterwards
     };
     const Case cases[] = {
-        {"trace", true, spdlog::level::trace}, {"debug", true, spdlog::level::debug},
+        {"trace", true, spdlog::level::trace},    {"debug", true, spdlog::level::debug},
         {"verbose", false, spdlog::level::debug}, {"info", true, spdlog::level::info},
-        {"warn", true, spdlog::level::warn},   {"warning", false, spdlog::level::warn},
-        {"error", true, spdlog::level::err},   {"", false, spdlog::level::err},
+        {"warn", true, spdlog::level::warn},      {"warning", false, spdlog::level::warn},
+        {"error", true, spdlog::level::err},      {"", false, spdlog::level::err},
         {"off", true, spdlog::level::off},
     };
     for (const Case& c : cases) {

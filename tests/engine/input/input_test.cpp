@@ -1,10 +1,11 @@
-#include <ostream>
-#include <string>
-#include <vector>
+#include "engine/input/input.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/input/input.h"
+#include <string>
+#include <vector>
+
+#include "common/param_names.h"
 
 namespace engine::testing {
 namespace {
@@ -21,18 +22,34 @@ constexpr glm::vec2 kZero{0.0f};
 void Feed(InputFeed& feed, const std::vector<Event>& events) {
     for (const Event& event : events) {
         switch (event.kind) {
-            case Kind::Down: feed.PointerDown(event.position); break;
-            case Kind::Move: feed.PointerMove(event.position); break;
-            case Kind::Up: feed.PointerUp(event.position); break;
-            case Kind::Cancel: feed.Cancel(); break;
+            case Kind::Down:
+                feed.PointerDown(event.position);
+                break;
+            case Kind::Move:
+                feed.PointerMove(event.position);
+                break;
+            case Kind::Up:
+                feed.PointerUp(event.position);
+                break;
+            case Kind::Cancel:
+                feed.Cancel();
+                break;
         }
     }
 }
 
-Event Down(glm::vec2 at) { return {Kind::Down, at}; }
-Event Move(glm::vec2 at) { return {Kind::Move, at}; }
-Event Up(glm::vec2 at) { return {Kind::Up, at}; }
-Event Cancel() { return {Kind::Cancel, {}}; }
+Event Down(glm::vec2 at) {
+    return {Kind::Down, at};
+}
+Event Move(glm::vec2 at) {
+    return {Kind::Move, at};
+}
+Event Up(glm::vec2 at) {
+    return {Kind::Up, at};
+}
+Event Cancel() {
+    return {Kind::Cancel, {}};
+}
 
 // What one frame is fed before its input poll, and what the game reads after it.
 struct Frame {
@@ -52,7 +69,7 @@ struct Scenario {
     std::vector<Frame> frames;
 };
 
-void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+using engine::testing::PrintTo;
 
 class InputFrames : public ::testing::TestWithParam<Scenario> {};
 
@@ -122,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{Up(kB), Cancel()}, false, false, false, kB, 0},
                   {{Down(kC), Down(kD)}, true, true, false, kC, 1, P::Began},
                   {{}, false, true, false, kD, 1, P::Moved, kD - kC}}}),
-    [](const ::testing::TestParamInfo<Scenario>& param) { return param.param.name; });
+    kCaseName);
 
 TEST(InputState, OnlyThePrimaryButtonIsEverPressed) {
     InputState state;

@@ -1,12 +1,13 @@
+#include "engine/input/scripted_input.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/input/input_state.h"
-#include "engine/input/scripted_input.h"
 
 namespace engine::testing {
 namespace {
@@ -22,9 +23,12 @@ std::vector<InputFeed::Event> EventsOn(const ScriptedInput& script, uint64_t fra
 TEST(ScriptedInput, DragMovesOncePerFrameEvenlyAndEndsExactly) {
     ScriptedInput script;
     script.Drag(10, 13, {0.0f, 0.0f}, {30.0f, -0.3f});
-    const std::vector<std::optional<glm::vec2>> expected{
-        std::nullopt, glm::vec2(0.0f, 0.0f), glm::vec2(10.0f, -0.1f), glm::vec2(20.0f, -0.2f),
-        glm::vec2(30.0f, -0.3f), std::nullopt};
+    const std::vector<std::optional<glm::vec2>> expected{std::nullopt,
+                                                         glm::vec2(0.0f, 0.0f),
+                                                         glm::vec2(10.0f, -0.1f),
+                                                         glm::vec2(20.0f, -0.2f),
+                                                         glm::vec2(30.0f, -0.3f),
+                                                         std::nullopt};
     for (uint64_t frame = 9; frame <= 14; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         const auto events = EventsOn(script, frame);
@@ -71,10 +75,10 @@ TEST(ScriptedInput, SwipeAndTapPlayAsGesturesAndReplayIdentically) {
     ScriptedInput script;
     script.Swipe(2, 5, {0.0f, 0.0f}, {90.0f, 0.0f}).Tap(7, {5.0f, 5.0f});
     const std::vector<Reading> expected{
-        {0, TouchPhase::Canceled, {0.0f, 0.0f}},   {1, TouchPhase::Began, {0.0f, 0.0f}},
-        {1, TouchPhase::Moved, {30.0f, 0.0f}},     {1, TouchPhase::Moved, {60.0f, 0.0f}},
-        {1, TouchPhase::Ended, {90.0f, 0.0f}},     {0, TouchPhase::Canceled, {90.0f, 0.0f}},
-        {1, TouchPhase::Began, {5.0f, 5.0f}},      {1, TouchPhase::Ended, {5.0f, 5.0f}},
+        {0, TouchPhase::Canceled, {0.0f, 0.0f}}, {1, TouchPhase::Began, {0.0f, 0.0f}},
+        {1, TouchPhase::Moved, {30.0f, 0.0f}},   {1, TouchPhase::Moved, {60.0f, 0.0f}},
+        {1, TouchPhase::Ended, {90.0f, 0.0f}},   {0, TouchPhase::Canceled, {90.0f, 0.0f}},
+        {1, TouchPhase::Began, {5.0f, 5.0f}},    {1, TouchPhase::Ended, {5.0f, 5.0f}},
         {0, TouchPhase::Canceled, {5.0f, 5.0f}},
     };
     const std::vector<Reading> first = Play(script, expected.size());

@@ -7,7 +7,7 @@
 #include "engine/render/null_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
-#include "engine/ui/font.h"
+#include "engine/text/font.h"
 
 namespace engine::testing {
 namespace {

@@ -1,21 +1,21 @@
 #include "engine/storage/json_record.h"
 
 #include <gtest/gtest.h>
-
-#include "common/log_capture.h"
 #include <spdlog/spdlog.h>
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "common/log_capture.h"
+
 namespace engine::testing {
 namespace {
-
 
 enum class Theme { Light = 0, Dark = 3 };
 
@@ -222,6 +222,58 @@ TEST(JsonRecordTest, MalformedTextLeavesTheRecordUntouchedAndNamesSourceAndPosit
         EXPECT_NE(log.Text().find(result.error), std::string::npos) << log.Text();
         EXPECT_EQ(data, SampleGameData());
     }
+}
+
+// Values another writer stored in another type are read when nothing is lost, each with a warning naming
+// the member; anything that would need guessing is still skipped.
+TEST(JsonRecordTest, ConvertingReadTakesLosslessFormsOnly) {
+    struct Case {
+        const char* text;
+        const char* member;
+        bool converted;
+        std::function<void(GameData&)> expect;
+    };
+    const std::vector<Case> cases{
+        {R"({"level":"7"})", "level", true, [](GameData& d) { d.level = 7; }},
+        {R"({"level":"-7.0"})", "level", true, [](GameData& d) { d.level = -7; }},
+        {R"({"level":"7.5"})", "level", false, {}},
+        {R"({"level":" 7"})", "level", false, {}},
+        {R"({"level":"7x"})", "level", false, {}},
+        {R"({"level":"5000000000"})", "level", false, {}},
+        {R"({"level":true})", "level", false, {}},
+        {R"({"coins":"12"})", "coins", true, [](GameData& d) { d.coins = 12; }},
+        {R"({"coins":"-1"})", "coins", false, {}},
+        {R"({"ratio":"2.5"})", "ratio", true, [](GameData& d) { d.ratio = 2.5f; }},
+        {R"({"ratio":"1e39"})", "ratio", false, {}},
+        {R"({"removeAds":1})", "removeAds", true, [](GameData& d) { d.removeAds = true; }},
+        {R"({"removeAds":"true"})", "removeAds", true, [](GameData& d) { d.removeAds = true; }},
+        {R"({"removeAds":2})", "removeAds", false, {}},
+        {R"({"theme":"3"})", "theme", true, [](GameData& d) { d.theme = Theme::Dark; }},
+        {R"({"skins":["1",2]})", "skins[0]", true,
+         [](GameData& d) {
+             d.skins = {1, 2};
+         }},
+        {R"({"name":5})", "name", false, {}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.text);
+        GameData data;
+        LogCapture log;
+        const JsonResult result = FromJson(testCase.text, data, "DATABASE", JsonReading::Convert);
+
+        ASSERT_TRUE(result.Ok()) << result.error;
+        const std::vector<std::string> named{testCase.member};
+        EXPECT_EQ(result.convertedMembers, testCase.converted ? named : std::vector<std::string>{});
+        EXPECT_EQ(result.skippedMembers, testCase.converted ? std::vector<std::string>{} : named);
+        GameData expected;
+        if (testCase.expect) testCase.expect(expected);
+        EXPECT_EQ(data, expected);
+        EXPECT_NE(log.Text().find("'DATABASE': '" + std::string(testCase.member) + "'"), std::string::npos)
+            << log.Text();
+    }
+    GameData strict;
+    EXPECT_EQ(FromJson(R"({"level":"7"})", strict, "DATABASE").skippedMembers,
+              std::vector<std::string>{"level"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -54,6 +55,12 @@ protected:
 
     fs::path dir_;
 };
+
+std::size_t Count(const std::string& text, std::string_view part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+    return found;
+}
 
 TEST_F(PrefsTest, ValuesSurviveReopening) {
     const std::string awkwardKey = "it's'); DROP TABLE prefs; --";
@@ -311,6 +318,86 @@ TEST_F(PrefsRecoveryTest, TwoStoresOnOneFileShareIt) {
     first.reset();
     second.reset();
     EXPECT_EQ(Prefs::Open(File())->GetInt("coins"), 6);
+}
+
+using PrefsWriteFailureTest = PrefsTest;
+
+// Root ignores permissions, so the refusal cannot be staged when the tests run as root.
+TEST_F(PrefsWriteFailureTest, ReadOnlyFileOrFolderIsReadReportedOnceAndWrittenWhenItAllowsAgain) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root, which may write anywhere";
+    struct Case {
+        const char* name;
+        fs::path locked;
+        fs::perms perms;
+    };
+    const std::vector<Case> cases{
+        {"read-only file", File(), fs::perms::owner_read},
+        {"read-only folder", dir_, fs::perms::owner_read | fs::perms::owner_exec},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        Prefs::Open(File())->SetInt("level", 12);
+        const fs::perms before = fs::status(testCase.locked).permissions();
+        fs::permissions(testCase.locked, testCase.perms);
+
+        LogCapture log;
+        auto prefs = Prefs::Open(File());
+        EXPECT_TRUE(prefs->IsPersistent());
+        EXPECT_FALSE(prefs->IsWritten());
+        EXPECT_EQ(prefs->GetInt("level"), 12);
+        prefs->SetInt("level", 13);
+        prefs->SetString("name", "kept");
+        EXPECT_EQ(prefs->GetInt("level"), 13);
+        EXPECT_EQ(Count(log.Text(), File().string()), 1u) << log.Text();
+        EXPECT_EQ(Count(log.Text(), "[error]"), 1u) << log.Text();
+
+        fs::permissions(testCase.locked, before);
+        prefs->SetInt("coins", 4);
+        EXPECT_TRUE(prefs->IsWritten());
+        prefs->SetInt("coins", 5);
+        EXPECT_EQ(Count(log.Text(), "takes writes again"), 1u) << log.Text();
+        prefs.reset();
+        auto reopened = Prefs::Open(File());
+        EXPECT_EQ(reopened->GetInt("level"), 13);
+        EXPECT_EQ(reopened->GetString("name"), "kept");
+        EXPECT_EQ(reopened->GetInt("coins"), 5);
+        fs::permissions(dir_, fs::perms::owner_all);
+    }
+}
+
+// A full disk, staged by capping the file's pages: the refused value and every later one stay readable,
+// and all of them reach the file once it has room.
+TEST_F(PrefsWriteFailureTest, FullStoreKeepsChangesInMemoryAndWritesThemWhenThereIsRoom) {
+    auto prefs = Prefs::Open(File());
+    prefs->SetInt("level", 3);
+    prefs->LimitPages(1);
+    const std::string big(20000, 'x');
+
+    LogCapture log;
+    prefs->SetString("big", big);
+    prefs->SetInt("level", 4);
+    prefs->DeleteKey("missing");
+    EXPECT_FALSE(prefs->IsWritten());
+    EXPECT_EQ(prefs->GetString("big"), big);
+    EXPECT_EQ(prefs->GetInt("level"), 4);
+    EXPECT_EQ(Count(log.Text(), "[error]"), 1u) << log.Text();
+    EXPECT_NE(log.Text().find(File().string()), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("full"), std::string::npos) << log.Text();
+    EXPECT_EQ(Prefs::Open(File())->GetInt("level"), 3) << "nothing reached the file yet";
+
+    prefs->LimitPages(0);
+    prefs->Save();
+    EXPECT_TRUE(prefs->IsWritten());
+    prefs->SetInt("after", 1);
+    EXPECT_EQ(Count(log.Text(), "takes writes again"), 1u) << log.Text();
+    EXPECT_EQ(Count(log.Text(), "[error]"), 1u) << log.Text();
+    prefs.reset();
+    auto reopened = Prefs::Open(File());
+    EXPECT_EQ(reopened->GetString("big"), big);
+    EXPECT_EQ(reopened->GetInt("level"), 4);
+    EXPECT_EQ(reopened->GetInt("after"), 1);
 }
 
 }  // namespace

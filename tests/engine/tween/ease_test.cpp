@@ -1,11 +1,12 @@
-#include <cmath>
-#include <cstdint>
-#include <limits>
+#include "engine/tween/ease.h"
 
 #include <gtest/gtest.h>
 #include <tweeny/tweeny.h>
 
-#include "engine/tween/ease.h"
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "engine/tween/ease_curve.h"
 
 namespace engine {

@@ -1,10 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 
-#include <gtest/gtest.h>
-
+#include "common/param_names.h"
 #include "tween_fixture.h"
 
 namespace engine::testing {
@@ -57,6 +58,8 @@ glm::vec3 ForwardAtYaw(float degrees) {
     return {std::sin(radians), 0.0f, std::cos(radians)};
 }
 
+using engine::testing::PrintTo;
+
 struct RotateCase {
     const char* name;
     RotateMode mode;
@@ -82,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RotateCase{"Beyond360To270GoesRound", RotateMode::FastBeyond360, 270.0f, 30, 135.0f},
                       RotateCase{"FastTo720StaysPut", RotateMode::Fast, 720.0f, 15, 0.0f},
                       RotateCase{"Beyond360To720TurnsTwice", RotateMode::FastBeyond360, 720.0f, 15, 180.0f}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    kCaseName);
 
 TEST_F(TweenTransformTest, LocalRotateAndLookAt) {
     GameObject& parent = GameObject::Create("Parent");
@@ -143,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         JuiceCase{"ShakeScale",
                   [](Transform& target) { return Tweens::ShakeScale(target, 0.5f, glm::vec3(0.2f)); }}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    kCaseName);
 
 }  // namespace
 }  // namespace engine::testing

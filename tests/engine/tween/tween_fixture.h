@@ -1,8 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <glm/gtc/epsilon.hpp>
 #include <glm/vec3.hpp>
-#include <gtest/gtest.h>
 
 #include "common/engine_fixture.h"
 #include "engine/tween/tween_system.h"

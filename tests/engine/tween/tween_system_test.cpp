@@ -1,11 +1,12 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "common/param_names.h"
 #include "engine/core/time.h"
 #include "tween_fixture.h"
 
@@ -85,6 +86,8 @@ TEST_F(TweenSystemTest, DelayWaitsThenReadsTheStartValueAndStarts) {
     EXPECT_EQ(started, 1);
 }
 
+using engine::testing::PrintTo;
+
 struct LoopCase {
     const char* name;
     int loops;
@@ -117,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Loops, TweenLoopTest,
                                            LoopCase{"YoyoOdd", 3, LoopType::Yoyo, 0.75f, 1.0f},
                                            LoopCase{"Incremental", 3, LoopType::Incremental, 1.25f, 3.0f},
                                            LoopCase{"Endless", -1, LoopType::Yoyo, 0.75f, 0.0f}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+                         kCaseName);
 
 TEST_F(TweenSystemTest, KillStopsWhereItIsOrCompletesToTheEnd) {
     std::vector<std::string> calls;
@@ -289,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Durations, TweenZeroDurationTest,
                          ::testing::Values(ZeroCase{"Zero", 0.0f, 1}, ZeroCase{"Negative", -1.0f, 1},
                                            ZeroCase{"NaN", std::numeric_limits<float>::quiet_NaN(), 1},
                                            ZeroCase{"ZeroEndless", 0.0f, -1}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+                         kCaseName);
 
 TEST_F(TweenSystemTest, CallbacksMayKillTheirOwnTween) {
     int updates = 0;

@@ -1,10 +1,11 @@
-#include <cmath>
+#include "engine/ui/image.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/texture.h"
 #include "engine/ui/canvas_group.h"
-#include "engine/ui/image.h"
 #include "ui_fixture.h"
 
 namespace engine::testing {

@@ -1,7 +1,7 @@
-#include <array>
-
-#include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <glm/gtc/epsilon.hpp>
 
 #include "engine/ui/image.h"
 #include "ui_fixture.h"

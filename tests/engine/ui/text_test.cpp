@@ -1,15 +1,16 @@
-#include <set>
-#include <string>
+#include "engine/ui/text.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "engine/render/texture.h"
-#include "engine/ui/block_font.h"
-#include "engine/ui/font.h"
+#include "engine/text/block_font.h"
+#include "engine/text/font.h"
+#include "engine/text/rich_text.h"
+#include "engine/text/utf8.h"
 #include "engine/ui/invariant_format.h"
-#include "engine/ui/rich_text.h"
-#include "engine/ui/text.h"
-#include "engine/ui/utf8.h"
 #include "ui_fixture.h"
 
 namespace engine::testing {

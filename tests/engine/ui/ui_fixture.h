@@ -1,7 +1,8 @@
 #pragma once
 
-#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
+
+#include <glm/vec2.hpp>
 
 #include "common/engine_fixture.h"
 #include "engine/core/screen.h"

@@ -9,7 +9,7 @@
 
 #include "common/engine_fixture.h"
 #include "engine/render/render_system.h"
-#include "engine/ui/block_font.h"
+#include "engine/text/block_font.h"
 #include "engine/window/stats_overlay.h"
 #include "engine/window/window.h"
 

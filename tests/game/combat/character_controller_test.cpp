@@ -333,7 +333,7 @@ TEST_F(CharacterTest, FightClipsCallTheEffectOperationsByName) {
     Hero().currentCharID = 3;
     CharacterController& character = Character();
     Step();
-    engine::testing::LogCapture captured;
+    engine::testing::LogCapture captured{spdlog::level::debug};
     Post(EventID::OnAttackBoss);
     ASSERT_EQ(State(character), "boss_spear");
     StepSeconds(0.7f);

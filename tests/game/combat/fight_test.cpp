@@ -112,7 +112,7 @@ protected:
         }
     }
 
-    engine::testing::LogCapture logs;
+    engine::testing::LogCapture logs{spdlog::level::debug};
     PanelFighting* panel = nullptr;
     FighterController* hero = nullptr;
     FighterController* boss = nullptr;
@@ -136,7 +136,7 @@ TEST_F(FightTest, TheHeroThatNeedsFewerBlowsWinsAndTheFightEndsInSlowMotion) {
     // Of two blows due together the hero's falls first, so the fallen boss strikes no more.
     EXPECT_FLOAT_EQ(hero->currentHP, 60.0f);
     EXPECT_NE(logs.Text().find("last hit"), std::string::npos);
-    EXPECT_NE(logs.Text().find("win"), std::string::npos);
+    EXPECT_NE(logs.Text().find("the boss falls"), std::string::npos);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.3f);
     EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.006f);
     EXPECT_FALSE(Hero().mainCamera->activeSelf());
@@ -160,7 +160,7 @@ TEST_F(FightTest, AWeakHeroFallsAtItsSecondBlowAndTheDefeatIsAskedFor) {
     EXPECT_FLOAT_EQ(hero->currentHP, -20.0f);
     EXPECT_FLOAT_EQ(boss->currentHP, 80.0f);
     const std::string text = logs.Text();
-    EXPECT_NE(text.find("lose"), std::string::npos);
+    EXPECT_NE(text.find("the hero falls"), std::string::npos);
     EXPECT_NE(text.find("ShowPopupDefeat"), std::string::npos);
     EXPECT_EQ(events.posted,
               (std::vector<std::string>{"OnTurnOffAllSkin", "OnStopAllCoroutines", "OnDefeat"}));

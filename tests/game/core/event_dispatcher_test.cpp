@@ -1,10 +1,11 @@
-#include <string>
-#include <vector>
+#include "game/core/event_dispatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "common/engine_fixture.h"
-#include "game/core/event_dispatcher.h"
 
 namespace game {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +12,7 @@
 #include "content/asset_paths.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "game/progress/balance_tables.h"
 #include "progress_fixture.h"
 
 namespace game::testing {
@@ -94,7 +96,8 @@ TEST_F(DataManagerTest, ABrokenTableStaysEmptyAndIsNamedWithThePosition) {
         {"data_ListCharacter_Default", kMultipliers, cut, kUpgrades, 1},
         {"data_ListUpgrade_Default", kMultipliers, kCharacters, cut, 2},
         // One row of the wrong shape: the whole table is dropped rather than shifted.
-        {"data_ListCharacter_Default", kMultipliers, R"({"dataCharacters":[{"time":0},{"time":"300"}]})",
+        {"data_ListCharacter_Default", kMultipliers,
+         R"({"dataCharacters":[{"id":0,"time":0,"hp":1,"dps":1},{"id":1,"time":"300","hp":1,"dps":1}]})",
          kUpgrades, 1},
     };
     for (const Case& c : cases) {
@@ -116,19 +119,72 @@ TEST_F(DataManagerTest, ABrokenTableStaysEmptyAndIsNamedWithThePosition) {
     }
 }
 
-TEST_F(DataManagerTest, TablesThatBreakTheLookUpRulesAreReported) {
+TEST(BalanceTables, RowsThatWouldMakeTheGameEndlessAreRefusedWithTheMember) {
+    struct Case {
+        const char* what;
+        std::string (*parse)(std::string_view, std::string_view);
+        std::string text;
+        const char* error;
+    };
+    const auto characters = [](std::string_view text, std::string_view source) {
+        std::vector<DataCharacter> rows;
+        return ParseCharacterTable(text, source, rows);
+    };
+    const auto multipliers = [](std::string_view text, std::string_view source) {
+        std::vector<DataMultiplier> rows;
+        return ParseMultiplierTable(text, source, rows);
+    };
+    const auto upgrades = [](std::string_view text, std::string_view source) {
+        std::vector<DataUpgrade> rows;
+        return ParseUpgradeTable(text, source, rows);
+    };
+    const std::string row0 = R"({"id":0,"time":0,"hp":100,"dps":20},)";
+    const Case cases[] = {
+        {"dps of 0", characters,
+         R"({"dataCharacters":[)" + row0 + R"({"id":1,"time":300,"hp":170,"dps":0}]})",
+         "chars.json: dataCharacters[1].dps: 0 is not between 1 and 100000"},
+        {"negative hp", characters, R"({"dataCharacters":[{"id":0,"time":0,"hp":-5,"dps":20}]})",
+         "dataCharacters[0].hp: -5 is not between 1 and 100000"},
+        {"missing field", characters, R"({"dataCharacters":[)" + row0 + R"({"id":1,"time":300,"dps":30}]})",
+         "dataCharacters[1].hp: missing"},
+        {"time that falls", characters,
+         R"({"dataCharacters":[)" + row0 + R"({"id":1,"time":0,"hp":1,"dps":1}]})",
+         "dataCharacters[1].time: 0 does not rise above the row before (0)"},
+        {"fight of a thousand blows", characters,
+         R"({"dataCharacters":[)" + row0 + R"({"id":1,"time":300,"hp":20000,"dps":30}]})",
+         "dataCharacters[1].hp: 20000 takes 1000 blows at the dps 20 of dataCharacters[0]; at most 300 "
+         "allowed"},
+        {"number beyond a double", characters, R"({"dataCharacters":[{"id":0,"time":1e309,"hp":1,"dps":1}]})",
+         "chars.json: (file): holds a number too large to read"},
+        {"no rows", multipliers, R"({"dataMultipliers":[]})", "dataMultipliers: expected at least one row"},
+        {"platform time that repeats", multipliers,
+         R"({"dataMultipliers":[{"id":0,"multiplier":1,"time":0},{"id":1,"multiplier":1.1,"time":0}]})",
+         "dataMultipliers[1].time: 0 does not rise"},
+        {"negative cost", upgrades, R"({"dataUpgrades":[{"year":100,"income":1,"cost":-1}]})",
+         "dataUpgrades[0].cost: -1 is not between 0 and 1000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string error = c.parse(c.text, "chars.json");
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("chars.json: ", 0), 0u) << error;
+    }
+}
+
+TEST_F(DataManagerTest, ARefusedTableIsNamedByItsSourceOnce) {
     engine::testing::LogCapture capture;
-    Make(R"({"dataMultipliers":[{"time":0},{"time":500},{"time":500}]})",
-         R"({"dataCharacters":[{"time":300},{"time":100}]})", R"({"dataUpgrades":[]})");
+    DataManager& manager = Make();
+    manager.source_ListCharacter = "mods/data/characters.json";
+    manager.data_ListCharacter_Default = R"({"dataCharacters":[{"id":0,"time":0,"hp":100,"dps":0}]})";
     Step();
+    EXPECT_TRUE(manager.dataCharacters.empty());
     const std::string text = capture.Text();
-    EXPECT_NE(text.find("data_ListMultilier_Default (ListDataMultiplier) row 2 has time 500 after 500"),
+    EXPECT_EQ(text.find("data_ListCharacter_Default"), std::string::npos) << text;
+    EXPECT_NE(text.find("mods/data/characters.json: dataCharacters[0].dps: 0 is not between 1 and 100000; "
+                        "the table stays empty"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("data_ListCharacter_Default (ListDataCharacter) row 1 has time 100 after 300"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("data_ListUpgrade_Default (ListDataUpgrade) has no rows"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
 TEST_F(DataManagerTest, SkinIsTheHighestRowTheYearsReachElseRowZero) {

@@ -1,14 +1,20 @@
 #include "game/progress/database.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "common/log_capture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/storage/json_record.h"
+#include "game/ui/game_ui_manager.h"
 #include "progress_fixture.h"
 
 namespace game::testing {
@@ -34,6 +40,38 @@ protected:
         GameData record;
         EXPECT_TRUE(engine::FromJson(prefs->GetString("DATABASE"), record, "test"));
         return record;
+    }
+
+    // Plays on a store whose file stops taking writes after `refuse` and takes them again after `allow`:
+    // the saved level shows, the refusal is reported once, and the progress reaches the file in the end.
+    void PlayWhileTheFileRefusesWrites(const std::function<void()>& refuse,
+                                       const std::function<void()>& allow) {
+        prefs->SetString("DATABASE", R"({"currentLevel":7,"currentCoin":40})");
+        const std::string file = prefs->File().string();
+        engine::testing::LogCapture capture;
+        refuse();
+        Database& database = StartApp();
+        EXPECT_FALSE(database.isFirstSession);
+        EXPECT_EQ(database.database.currentLevel, 7);
+        database.database.currentLevel = 8;
+        database.SaveData();
+        database.SaveData();
+        EXPECT_EQ(StartApp().database.currentLevel, 8) << "the session goes on with its progress";
+        EXPECT_EQ(Count(capture.Text(), "[error]"), 1u) << capture.Text();
+        EXPECT_EQ(Count(capture.Text(), file), 1u) << capture.Text();
+
+        allow();
+        StartApp().SaveData();
+        EXPECT_TRUE(prefs->IsWritten());
+        EXPECT_EQ(Count(capture.Text(), "takes writes again"), 1u) << capture.Text();
+        EXPECT_NE(engine::Prefs::Open(file)->GetString("DATABASE").find(R"("currentLevel":8,)"),
+                  std::string::npos);
+    }
+
+    static std::size_t Count(const std::string& text, std::string_view part) {
+        std::size_t found = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+        return found;
     }
 
 private:
@@ -176,6 +214,113 @@ TEST_F(DatabaseTest, UnreadableRecordIsKeptUnderABackupKeyAndANewOneStarted) {
         EXPECT_NE(text.find(backup), std::string::npos) << c.what << ": " << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << c.what << ": " << text;
     }
+}
+
+// A record with some fields not as written is kept whole before anything is written; the rest of it is read,
+// fields in another lossless form are converted, and counters are pulled into their range.
+TEST_F(DatabaseTest, PartlyReadableRecordIsKeptWholeAndWhatCanBeReadIsUsed) {
+    const std::string backup = "DATABASE_unreadable_" + DateTimeText::Stamp(DateTimeText::LocalNow());
+    struct Case {
+        std::string stored;
+        std::vector<std::string> named;
+        std::function<void(GameData&)> expect;
+    };
+    const std::vector<Case> cases{
+        {R"({"currentLevel":"7","currentCoin":12,"music":0})",
+         {"currentLevel", "music"},
+         [](GameData& d) {
+             d.currentLevel = 7;
+             d.currentCoin = 12;
+             d.music = false;
+         }},
+        {R"({"currentLevel":7,"sound":"off","currentCoin":"lots","session":[3]})",
+         {"sound", "currentCoin", "session"},
+         [](GameData& d) { d.currentLevel = 7; }},
+        {R"({"currentLevel":-999999999,"currentCoin":-5,"currentUpgradeTime":-1,"countFullAds":-3,)"
+         R"("timePlay":90})",
+         {"currentLevel", "currentCoin", "countFullAds", "currentUpgradeTime"},
+         [](GameData& d) { d.timePlay = 90; }},
+        {R"({"currentLevel":2147483647,"currentCoin":"2147483000","loopLevel":1e12})",
+         {"currentLevel", "currentCoin", "loopLevel"},
+         [](GameData& d) {
+             d.currentLevel = kCounterMax;
+             d.currentCoin = kCounterMax;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        for (const engine::PrefEntry& entry : prefs->Entries()) prefs->DeleteKey(entry.key);
+        prefs->SetString("DATABASE", c.stored);
+        engine::testing::LogCapture capture;
+        Database& database = StartApp();
+
+        EXPECT_FALSE(database.isFirstSession);
+        EXPECT_EQ(prefs->GetString(backup), c.stored);
+        EXPECT_EQ(prefs->GetString("DATABASE"), c.stored) << "nothing is written at the start";
+        GameData expected;
+        c.expect(expected);
+        expected.lastActiveTime = database.database.lastActiveTime;
+        EXPECT_EQ(engine::ToJson(database.database), engine::ToJson(expected));
+        const std::string text = capture.Text();
+        EXPECT_NE(text.find(backup), std::string::npos) << text;
+        for (const std::string& field : c.named) {
+            EXPECT_NE(text.find("'" + field + "'"), std::string::npos) << field << ": " << text;
+        }
+    }
+}
+
+TEST_F(DatabaseTest, CountersSaturateInsteadOfOverflowing) {
+    prefs->SetString("DATABASE",
+                     R"({"currentLevel":2147483647,"currentCoin":2147483000,"timePlay":2147483647})");
+    Database& database = StartApp();
+    auto& screens = engine::GameObject::Create("Canvas").AddComponent<GameUIManager>();
+    // A won level: counted and stored at once; the popup's own wait is longer than this test.
+    screens.ShowPopupEnding(1000.0f);
+    EXPECT_EQ(database.database.currentLevel, kCounterMax);
+    EXPECT_EQ(Stored().currentLevel, kCounterMax);
+
+    struct Case {
+        void (Database::*change)(int);
+        int amount;
+        int balance;
+    };
+    for (const Case& c :
+         {Case{&Database::SetCoin, INT_MAX, kCounterMax}, Case{&Database::SpendCoin, INT_MIN, kCounterMax},
+          Case{&Database::SpendCoin, INT_MAX, 0}, Case{&Database::SetCoin, INT_MIN, 0},
+          Case{&Database::SetCoin, 25, 25}, Case{&Database::SpendCoin, 30, 0}}) {
+        (database.*c.change)(c.amount);
+        EXPECT_EQ(database.database.currentCoin, c.balance) << c.amount;
+    }
+
+    Step(120);
+    engine.SetPaused(true);
+    EXPECT_EQ(database.database.timePlay, kCounterMax);
+}
+
+TEST_F(DatabaseTest, FullStoreKeepsTheProgressAndReportsOnce) {
+    PlayWhileTheFileRefusesWrites(
+        [this] {
+            prefs->LimitPages(1);
+            PlayerPrefs::SetString("filler", std::string(20000, 'x'));
+        },
+        [this] { prefs->LimitPages(0); });
+}
+
+TEST_F(DatabaseTest, ReadOnlyStoreShowsTheSavedLevelAndReportsOnce) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root, which may write anywhere";
+    namespace fs = std::filesystem;
+    const fs::path file = prefs->File();
+    const auto reopen = [&](fs::perms folderPerms) {
+        PlayerPrefs::SetStore(nullptr);
+        // Closed first: an open store keeps its log files, and with them a read-only folder can be written.
+        prefs.reset();
+        fs::permissions(folder.path(), folderPerms);
+        prefs = engine::Prefs::Open(file);
+        PlayerPrefs::SetStore(prefs.get());
+    };
+    PlayWhileTheFileRefusesWrites([&] { reopen(fs::perms::owner_read | fs::perms::owner_exec); },
+                                  [&] { fs::permissions(folder.path(), fs::perms::owner_all); });
+    fs::permissions(folder.path(), fs::perms::owner_all);
 }
 
 TEST(DateTimeTextTest, WritesAndReadsTheInvariantForm) {

@@ -1,6 +1,7 @@
 #include "game/services/prefs_command.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -116,6 +117,22 @@ TEST_F(PrefsCommandTest, WrongWordsGiveUsageAndExitCodeTwo) {
         EXPECT_NE(result.err.find("usage: epoch-dash prefs"), std::string::npos) << shown;
     }
     EXPECT_EQ(Run({"get", "seed"}).out, "1\n") << "a refused set changes nothing";
+}
+
+// A store that can be read but not written still shows its values, and a change says it was not stored.
+TEST_F(PrefsCommandTest, ReadOnlyStoreIsListedButRefusesChanges) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root, which may write anywhere";
+    EXPECT_EQ(Run({"set", "level", "7"}).code, 0);
+    std::filesystem::permissions(PrefsFile(folder.path()), std::filesystem::perms::owner_read);
+
+    EXPECT_EQ(Run({"get", "level"}).out, "7\n");
+    for (const std::vector<std::string>& change :
+         {std::vector<std::string>{"set", "level", "8"}, std::vector<std::string>{"delete", "level"}}) {
+        const Result result = Run(change);
+        EXPECT_EQ(result.code, 1) << change[0];
+        EXPECT_NE(result.err.find("cannot be written"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(Run({"get", "level"}).out, "7\n");
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/param_names.h"
 #include "content/upgrade_buttons.h"
 #include "engine/anim/animator_system.h"
 #include "engine/input/input.h"
@@ -124,13 +124,12 @@ protected:
 };
 
 struct PriceCase {
+    const char* name;
     float cost;
     bool affordable;
     int coinsLeft;
 };
-std::ostream& operator<<(std::ostream& out, const PriceCase& c) {
-    return out << "cost " << c.cost << (c.affordable ? ", affordable" : ", not affordable");
-}
+using engine::testing::PrintTo;
 
 class UpgradePriceTest : public UpgradeTest, public ::testing::WithParamInterface<PriceCase> {};
 
@@ -151,8 +150,10 @@ TEST_P(UpgradePriceTest, AffordabilityAndPaymentAtThePriceBoundary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Prices, UpgradePriceTest,
-                         ::testing::Values(PriceCase{100.5f, false, 100}, PriceCase{100.0f, true, 0},
-                                           PriceCase{99.5f, true, 1}));
+                         ::testing::Values(PriceCase{"HalfACoinShort", 100.5f, false, 100},
+                                           PriceCase{"Exact", 100.0f, true, 0},
+                                           PriceCase{"HalfACoinToSpare", 99.5f, true, 1}),
+                         engine::testing::kCaseName);
 
 TEST_F(UpgradeTest, ShowsLevelAndPriceOfTheNextLevel) {
     Build(50);

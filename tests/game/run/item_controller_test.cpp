@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/param_names.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_label_3d.h"
@@ -44,6 +45,8 @@ protected:
         return material ? material->name : "";
     }
 };
+
+using engine::testing::PrintTo;
 
 struct GateCase {
     const char* name;
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "\xC3\xB7"
                                "11",
                                "Months", false}),
-    [](const ::testing::TestParamInfo<GateCase>& param) { return std::string(param.param.name); });
+    engine::testing::kCaseName);
 
 TEST_F(GateTest, OfTwoGatesTouchedTogetherOnlyTheFirstCountsUntilTheTriggerReopens) {
     PlayerController& hero = Hero();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/param_names.h"
 #include "engine/core/random.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -79,11 +80,13 @@ protected:
 };
 
 struct LevelCase {
+    const char* name;
     int currentLevel;
     int mapNumber;
     bool boss;
     int sky;
 };
+using engine::testing::PrintTo;
 
 class LevelCaseTest : public MapTest, public ::testing::WithParamInterface<LevelCase> {};
 
@@ -141,11 +144,11 @@ TEST_P(LevelCaseTest, BuildsTheTemplateOfTheLevelCounter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelCaseTest,
-                         ::testing::Values(LevelCase{0, 1, false, 0}, LevelCase{19, 20, true, 1},
-                                           LevelCase{20, 1, false, 2}, LevelCase{29, 10, true, 2}),
-                         [](const ::testing::TestParamInfo<LevelCase>& param) {
-                             return "Level" + std::to_string(param.param.currentLevel);
-                         });
+                         ::testing::Values(LevelCase{"Level0", 0, 1, false, 0},
+                                           LevelCase{"Level19", 19, 20, true, 1},
+                                           LevelCase{"Level20", 20, 1, false, 2},
+                                           LevelCase{"Level29", 29, 10, true, 2}),
+                         engine::testing::kCaseName);
 
 TEST_F(MapTest, PlatformLabelsFollowThePlaceNotTheTable) {
     multiplierRows.clear();

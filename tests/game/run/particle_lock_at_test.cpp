@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/engine_fixture.h"
+#include "common/param_names.h"
 #include "engine/fx/particle_systems.h"
 
 namespace game {
@@ -81,6 +82,8 @@ TEST_F(ParticleLockAtTest, LeavesAParticleAloneUntilItsLastSecondThenPullsItInAn
     EXPECT_EQ(doneCalls, std::vector<int>{1});
 }
 
+using engine::testing::PrintTo;
+
 struct ArrivalCase {
     const char* name;
     engine::SimulationSpace space;
@@ -115,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     Spaces, ParticleArrivalTest,
     ::testing::Values(ArrivalCase{"World", engine::SimulationSpace::World, {0.0f, 0.0f, 0.0f}, 0.0f},
                       ArrivalCase{"LocalTurned", engine::SimulationSpace::Local, {1.0f, -2.0f, 0.0f}, 90.0f}),
-    [](const ::testing::TestParamInfo<ArrivalCase>& param) { return param.param.name; });
+    engine::testing::kCaseName);
 
 TEST_F(ParticleLockAtTest, EachParticleEndsWithOneCallEvenWhenManyEndTogether) {
     target.transform().SetPosition({4.0f, 0.0f, 0.0f});

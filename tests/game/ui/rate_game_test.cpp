@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -29,7 +30,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/content/content_fixture.h"
 #include "game/progress/date_time_text.h"
 #include "game/services/player_prefs.h"
 #include "game/services/remote_config_control.h"
@@ -37,6 +37,7 @@
 #include "game/ui/save_values.h"
 #include "game/ui/stars_popup.h"
 #include "game/ui/yes_no_popup.h"
+#include "tests/content/content_fixture.h"
 
 namespace game::testing {
 namespace {
@@ -420,44 +421,49 @@ TEST_F(RateGameTest, WithoutSettingsTheNextLevelLoadsAtOnce) {
     EXPECT_EQ(gameSceneBuilds, 1);
 }
 
-TEST_F(RateGameTest, SettingsFileMembersThatCannotBeUsedAreReportedAndKeepTheBuiltInValues) {
+TEST_F(RateGameTest, SettingsFileThatCannotBeUsedIsReportedOnceAndTheBuiltInFileIsUsed) {
     {
         engine::testing::LogCapture captured;
         Settings();
-        EXPECT_EQ(captured.Text().find("RateGameSettingsData"), std::string::npos)
-            << "the shipped file is clean\n"
-            << captured.Text();
+        EXPECT_EQ(captured.Text(), "") << "the shipped file is clean";
     }
     content::testing::OverrideFolder folder;
-    std::filesystem::create_directories(folder.path() / "settings");
     const std::filesystem::path file = folder.path() / content::kRateSettingsFile;
     const RateGameSettings builtIn;
-
-    folder.Write(content::kRateSettingsFile,
-                 R"({"mainText": "Rate us!", "minStarsToSend": "four", "ratePopupType": 7,
-                     "firstShowSettings": {"useCustomEvents": true, "minCustomEvents": -1}})");
-    {
+    struct Case {
+        const char* text;
+        const char* fault;
+    };
+    const Case cases[] = {
+        // One bad member refuses the good ones beside it.
+        {R"({"mainText": "Rate us!", "minStarsToSend": "four"})", "minStarsToSend: expected an integer"},
+        {R"({"mainText": "Rate us!", "ratePopupType": 7})", "ratePopupType: 7 is not between 0 and 1"},
+        {R"({"firstShowSettings": {"useCustomEvents": true, "minCustomEvents": -1}})",
+         "firstShowSettings.minCustomEvents: -1 is not between 0 and 1000000"},
+        {R"({"postponeSettings": {"realTime": 1e309}})", "(file): holds a number too large to read"},
+        {R"({"ratePopup": ""})", "ratePopup: expected a template's resource path"},
+        {"{\"mainText\": ", "(file): not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        folder.Write(content::kRateSettingsFile, c.text);
         engine::testing::LogCapture captured;
         content::RegisterRatePopups(engine.resources());
         const RateGameSettings& read = Settings();
-        EXPECT_EQ(read.mainText, "Rate us!");
+        EXPECT_EQ(read.mainText, builtIn.mainText);
         EXPECT_EQ(read.minStarsToSend, builtIn.minStarsToSend);
-        EXPECT_EQ(read.ratePopupType, builtIn.ratePopupType);
         EXPECT_EQ(read.firstShowSettings.minCustomEvents, builtIn.firstShowSettings.minCustomEvents);
-        for (const char* member : {"minStarsToSend", "ratePopupType", "firstShowSettings.minCustomEvents"}) {
-            EXPECT_NE(captured.Text().find(member), std::string::npos) << member << "\n" << captured.Text();
-        }
-        EXPECT_NE(captured.Text().find(file.string()), std::string::npos) << captured.Text();
+        const std::string text = captured.Text();
+        EXPECT_NE(text.find(file.string() + ": " + c.fault), std::string::npos) << text;
+        EXPECT_NE(text.find("is used instead"), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     }
 
-    folder.Write(content::kRateSettingsFile, "{\"mainText\": ");
-    {
-        engine::testing::LogCapture captured;
-        content::RegisterRatePopups(engine.resources());
-        EXPECT_EQ(Settings().mainText, builtIn.mainText);
-        EXPECT_NE(captured.Text().find(file.string()), std::string::npos) << captured.Text();
-        EXPECT_NE(captured.Text().find("built-in settings are used"), std::string::npos) << captured.Text();
-    }
+    // Members left out keep their built-in values.
+    folder.Write(content::kRateSettingsFile, R"({"mainText": "Rate us!"})");
+    content::RegisterRatePopups(engine.resources());
+    EXPECT_EQ(Settings().mainText, "Rate us!");
+    EXPECT_EQ(Settings().minStarsToSend, builtIn.minStarsToSend);
 }
 
 }  // namespace

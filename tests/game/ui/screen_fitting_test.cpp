@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/engine_fixture.h"
+#include "common/param_names.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -21,10 +22,12 @@ protected:
 };
 
 struct AspectCase {
+    const char* name;
     int width;
     int height;
     float match;
 };
+using engine::testing::PrintTo;
 
 class CanvasMatchTest : public ScreenFittingTest, public ::testing::WithParamInterface<AspectCase> {};
 
@@ -48,10 +51,11 @@ TEST_P(CanvasMatchTest, PhonesMatchTheWidthAndTabletsTheHeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Aspects, CanvasMatchTest,
-                         ::testing::Values(AspectCase{1080, 1920, 0.0f},  // 0.5625, a phone
-                                           AspectCase{650, 1000, 1.0f},   // exactly 0.65
-                                           AspectCase{1536, 2048, 1.0f}   // 0.75, a tablet
-                                           ));
+                         ::testing::Values(AspectCase{"Phone", 1080, 1920, 0.0f},     // 0.5625
+                                           AspectCase{"Threshold", 650, 1000, 1.0f},  // exactly 0.65
+                                           AspectCase{"Tablet", 1536, 2048, 1.0f}     // 0.75
+                                           ),
+                         engine::testing::kCaseName);
 
 TEST_F(ScreenFittingTest, CanvasMatchIsTakenAgainOnEveryEnableEvenWithoutACamera) {
     auto& hud = engine::GameObject::Create("Hud").AddComponent<engine::CanvasScaler>();

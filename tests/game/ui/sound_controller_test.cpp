@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "common/engine_fixture.h"
+#include "common/param_names.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/silent_audio_backend.h"
@@ -218,9 +218,7 @@ struct ClipCase {
     float maxSeconds;
 };
 
-void PrintTo(const ClipCase& c, std::ostream* out) {
-    *out << c.name;
-}
+using engine::testing::PrintTo;
 
 class SynthesisedClipTest : public ::testing::TestWithParam<ClipCase> {};
 
@@ -247,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Clips, SynthesisedClipTest,
                                            ClipCase{"Bravo", &content::BravoClip, 2.0f},
                                            ClipCase{"Click", &content::ClickClip, 0.2f},
                                            ClipCase{"Coin", &content::CoinClip, 0.5f}),
-                         [](const ::testing::TestParamInfo<ClipCase>& param) { return param.param.name; });
+                         engine::testing::kCaseName);
 
 TEST(MusicLoopTest, LoopsSampleExactlyOnTheBeatWithoutAJumpAtTheSeam) {
     const auto clip = content::MusicClip();

@@ -239,7 +239,7 @@ TEST_F(VictoryPopupTest, WatchingTheAdInTheX4ZonePaysFourTimesTheBaseAndStoresIt
     EXPECT_FALSE(WatchAds().interactable());
     EXPECT_FALSE(NextLevel().interactable());
     EXPECT_EQ(services.ads.Count("ShowRewardedAd"), 1);
-    engine::testing::LogCapture logs;
+    engine::testing::LogCapture logs{spdlog::level::debug};
     EarnReward();
     StepSeconds(0.4f);  // the ad side hands the reward over 0.3 real seconds later
     EXPECT_EQ(popup->totalReward, 84);

@@ -110,7 +110,9 @@ TEST_F(AdSettingsTest, AMissingFileGivesTheDefaultsWithoutAComplaint) {
 
 TEST_F(AdSettingsTest, AFileThatIsNotAJsonObjectIsOneErrorNamingTheFile) {
     for (const std::string& content :
-         {"{\"sdk_key\": \"" + kKey + "\" oops", std::string("[1, 2]"), std::string("")}) {
+         {"{\"sdk_key\": \"" + kKey + "\" oops", std::string("[1, 2]"), std::string(""),
+          // Too large for a double: the parser throws another kind of error for it.
+          "{\"sdk_key\": \"" + kKey + "\", \"watch_seconds\": 1e999}"}) {
         SCOPED_TRACE(content);
         engine::testing::LogCapture log;
         const AdSettings settings = LoadAdSettings(Write(content));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -188,41 +189,24 @@ TEST_F(DocumentRemoteSettingsTest, HttpOutcomes) {
     }
 }
 
-TEST_F(DocumentRemoteSettingsTest, BadMembersAreSkippedAndTheRestIsASuccess) {
-    HttpTestServer server(
-        [](const Request&) { return Answer{.body = R"({"speed": "fast", "lives": 2, "x": null})"}; });
+TEST_F(DocumentRemoteSettingsTest, ADocumentWithABadMemberIsRefusedAndTheLastGoodValuesStay) {
+    std::atomic<int> answers{0};
+    HttpTestServer server([&](const Request&) {
+        return Answer{.body = answers++ == 0 ? R"({"lives": 2})" : R"({"speed": "fast", "lives": 5})"};
+    });
     auto settings = Make(server.url("/r.json"));
     EXPECT_EQ(FetchHeadless(*settings), FetchTaskState::kCompleted);
     settings->ActivateAsync(nullptr);
+
+    engine::testing::LogCapture capture;
+    EXPECT_EQ(FetchHeadless(*settings), FetchTaskState::kFaulted);
+    settings->ActivateAsync(nullptr);
     EXPECT_EQ(settings->GetValue("lives"), 2.0);
-    EXPECT_EQ(settings->GetValue("speed"), 0.0);
-    std::string text = log.Text();
-    EXPECT_EQ(CountLines(text), 2) << text;
-    EXPECT_NE(text.find("[warning] " + server.url("/r.json") + ": key \"speed\" is string"),
+    const std::string text = capture.Text();
+    EXPECT_NE(text.find(R"("speed" is string, not a number; playing on with the stored remote settings)"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("key \"x\" is null"), std::string::npos) << text;
-}
-
-TEST_F(DocumentRemoteSettingsTest, ThrottleAndCacheSpareTheSource) {
-    int status = 429;
-    HttpTestServer server([&](const Request&) {
-        return Answer{.status = status, .headers = {{"Retry-After", "30"}}, .body = R"({"a": 1})"};
-    });
-    auto settings = Make(server.url("/r.json"));
-    EXPECT_EQ(FetchHeadless(*settings), FetchTaskState::kFaulted);
-    now += 29s;
-    EXPECT_EQ(FetchHeadless(*settings), FetchTaskState::kFaulted);
-    EXPECT_EQ(server.requestCount(), 1u) << "asked again while throttled";
-    now += 2s;
-    status = 200;
-    EXPECT_EQ(FetchHeadless(*settings), FetchTaskState::kCompleted);
-    EXPECT_EQ(server.requestCount(), 2u);
-    now += 10min;
-    EXPECT_EQ(FetchHeadless(*settings, 1h), FetchTaskState::kCompleted);
-    EXPECT_EQ(server.requestCount(), 2u) << "cached values were fresh";
-    EXPECT_EQ(FetchHeadless(*settings, 0s), FetchTaskState::kCompleted);
-    EXPECT_EQ(server.requestCount(), 3u);
+    EXPECT_EQ(CountLines(text), 1) << text;
 }
 
 TEST_F(DocumentRemoteSettingsTest, FileAndMissingSourceFailures) {

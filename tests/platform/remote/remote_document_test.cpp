@@ -21,20 +21,6 @@ TEST(RemoteDocumentTest, KeepsNumbersIncludingHugeOnes) {
                                              {"wide", 123456789012345678901234.0}}));
 }
 
-TEST(RemoteDocumentTest, SkipsAndReportsEachMemberThatIsNotANumber) {
-    RemoteDocument document = ParseRemoteDocument(
-        R"({"a": "1", "b": true, "c": null, "d": [1], "e": {"x": 1}, "ok": 7})", "https://host/r.json");
-    EXPECT_FALSE(document.refused);
-    EXPECT_EQ(document.values, (RemoteValues{{"ok", 7.0}}));
-    EXPECT_EQ(document.problems, (std::vector<std::string>{
-                                     R"(https://host/r.json: key "a" is string, not a number; skipped)",
-                                     R"(https://host/r.json: key "b" is boolean, not a number; skipped)",
-                                     R"(https://host/r.json: key "c" is null, not a number; skipped)",
-                                     R"(https://host/r.json: key "d" is array, not a number; skipped)",
-                                     R"(https://host/r.json: key "e" is object, not a number; skipped)",
-                                 }));
-}
-
 TEST(RemoteDocumentTest, RefusesTheWholeDocumentWithOneReason) {
     struct Case {
         std::string text;
@@ -47,6 +33,10 @@ TEST(RemoteDocumentTest, RefusesTheWholeDocumentWithOneReason) {
         {R"({"a": 1e999})", "not valid JSON (number overflow parsing '1e999')"},
         {"[1, 2]", "not a JSON object but array"},
         {"42", "not a JSON object but number"},
+        // One key that is not a number refuses the numbers beside it too.
+        {R"({"ok": 7, "a": "1"})", R"("a" is string, not a number)"},
+        {R"({"b": true, "ok": 7})", R"("b" is boolean, not a number)"},
+        {R"({"c": null})", R"("c" is null, not a number)"},
         {"{\"pad\": \"" + std::string(kMaxRemoteDocumentBytes, ' ') + "\"}", "larger than 65536 bytes"},
     };
     for (const Case& c : cases) {

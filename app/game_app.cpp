@@ -14,6 +14,7 @@
 #include "content/asset_paths.h"
 #include "content/autoplay_bot.h"
 #include "content/content_file.h"
+#include "content/meter_scene.h"
 #include "content/scenes.h"
 #include "content/ui_dump.h"
 #include "engine/core/data_folder.h"
@@ -78,7 +79,9 @@ public:
             };
             engine::DontDestroyOnLoad(holder);
         }
-        runtime.engine.LoadScene(content::kStartupSceneIndex);
+        content::RegisterMeterScene(runtime.engine);
+        runtime.engine.LoadScene(options.scene == "meter" ? content::kMeterSceneIndex
+                                                          : content::kStartupSceneIndex);
     }
 
     // One frame; false once the game should stop.
@@ -198,7 +201,8 @@ int SaveScreenshot(const Options& options, const std::filesystem::path& dataDir,
     once.frames = 0;
     Session session(once, seed, runtime, FrameTiming::kCpu);
     // Frames count from the start screen: the loading screen before it looks the same in every shot.
-    for (int loading = 0; runtime.engine.activeScene().buildIndex() != content::kGameSceneIndex; ++loading) {
+    const int shownScene = options.scene == "meter" ? content::kMeterSceneIndex : content::kGameSceneIndex;
+    for (int loading = 0; runtime.engine.activeScene().buildIndex() != shownScene; ++loading) {
         if (loading == kMostLoadingFrames || !session.Frame(kHeadlessStep)) {
             engine::Debug::LogError("screenshot: the game never left the loading screen");
             session.Finish();

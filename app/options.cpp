@@ -56,6 +56,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     cli.add_flag("--autoplay-buy", options.autoplayBuy,
                  "The bot buys the cheapest affordable upgrade before each run");
     cli.add_flag("--debug", options.debug, "Show the tester's controls (a button that adds coins)");
+    cli.add_option("--scene", options.scene, "Open this scene: game (default) or meter, the timing meter")
+        ->check(CLI::IsMember({"game", "meter"}));
     cli.add_option("--dump-ui", options.dumpUi,
                    "Write the interface's widgets as JSON to FILE when the run ends");
     cli.add_option("--level", options.level, "Start at this displayed level (1 and up)")

@@ -26,6 +26,8 @@ struct Options {
     bool autoplayBuy = false;
     // The tester's controls in the game scene (a button that adds coins).
     bool debug = false;
+    // "game" (default) or "meter": the tester's timing meter instead of the game.
+    std::string scene = "game";
     // Where to write the interface's widgets as JSON when the run ends.
     std::optional<std::filesystem::path> dumpUi;
     // The displayed level to start at (the saved counter becomes level - 1).

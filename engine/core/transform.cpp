@@ -95,12 +95,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_ != nullptr) {
         owned = parent_->DetachChild(object);
     } else if (Scene* scene = object.scene_) {
+        // From the back, as for children: the objects moved most (pooled copies) are the newest roots.
         auto& roots = scene->roots_;
-        auto it =
-            std::find_if(roots.begin(), roots.end(), [&](const auto& root) { return root.get() == &object; });
-        if (it != roots.end()) {
+        auto it = std::find_if(roots.rbegin(), roots.rend(),
+                               [&](const auto& root) { return root.get() == &object; });
+        if (it != roots.rend()) {
             owned = std::move(*it);
-            roots.erase(it);
+            roots.erase(std::next(it).base());
         }
     }
     if (!owned) {

@@ -10,6 +10,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/event_dispatcher.h"
+#include "game/lib/ui_animation_tween_hooks.h"
 #include "game/progress/database.h"
 #include "game/progress/upgrade_controller.h"
 #include "game/run/map_manager.h"
@@ -62,6 +63,8 @@ void GameUIManager::Awake() {
     // Numbers print with "." and no grouping whatever the player's locale. The window already paces frames
     // at the display's refresh rate and reads one pointer, as the interface expects.
     std::locale::global(std::locale::classic());
+    // The interface host gives the shared show/hide animation its tweens and runs its requests.
+    UseTweenHooksForUIAnimation(*this);
 }
 
 void GameUIManager::Start() {

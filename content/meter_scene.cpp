@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/primitives.h"
 #include "engine/render/text_label_3d.h"
 #include "game/combat/zandor_controller.h"
@@ -67,6 +68,10 @@ void BuildMeterScene() {
     camera.SetTag("MainCamera");
     camera.transform().SetPosition({0.0f, 1.5f, -14.0f});
     camera.AddComponent<engine::Camera>().clearColor = {0.12f, 0.14f, 0.2f, 1.0f};
+    // From behind the camera, so the board's faces show their full colours.
+    engine::GameObject& light = engine::GameObject::Create("Directional Light");
+    light.transform().SetEulerAngles({10.0f, 0.0f, 0.0f});
+    light.AddComponent<engine::Light>();
 
     engine::GameObject& meterObject = engine::GameObject::Create("Meter");
     for (std::size_t i = 0; i < kSections.size(); ++i) {

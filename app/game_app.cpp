@@ -15,6 +15,7 @@
 #include "content/autoplay_bot.h"
 #include "content/content_file.h"
 #include "content/meter_scene.h"
+#include "content/play_report.h"
 #include "content/scenes.h"
 #include "content/ui_dump.h"
 #include "engine/core/data_folder.h"
@@ -33,6 +34,7 @@
 #include "game/progress/database.h"
 #include "game/services/player_prefs.h"
 #include "game/services/prefs_command.h"
+#include "game/ui/loading_manager.h"
 #include "platform/analytics/events_command.h"
 
 namespace app {
@@ -47,6 +49,12 @@ constexpr int kLevelsWithoutDisplay = 3;
 constexpr int kBrokenContentExitCode = 4;
 // The loading screen takes about four seconds; a start-up that is still loading after a minute is stuck.
 constexpr int kMostLoadingFrames = 60 * 60;
+
+// What every run sets up first: the data folder, the log, the random seed, the assets and the saved store.
+struct Setup {
+    uint32_t seed = 0;
+    std::unique_ptr<engine::Prefs> prefs;
+};
 
 // What --stats measures: a window's frames take real time; headless steps are fixed, so only the
 // work done for each one says anything.
@@ -220,7 +228,62 @@ int SaveScreenshot(const Options& options, const std::filesystem::path& dataDir,
     return code != 0 ? code : written ? 0 : 1;
 }
 
+Setup SetUp(const Options& options, const std::filesystem::path& dataDir) {
+    engine::DataFolder::Ensure(dataDir);
+    engine::Debug::Init(dataDir / "epoch-dash.log", spdlog::level::info);
+    engine::Debug::SetLevel(options.logLevel);
+    Setup setup;
+    setup.seed = options.seed.value_or(static_cast<uint32_t>(std::time(nullptr)));
+    engine::Random::InitState(setup.seed);
+    content::AssetPaths::SetOverride(options.assets);
+    setup.prefs = engine::Prefs::Open(game::PrefsFile(dataDir));
+    game::PlayerPrefs::SetStore(setup.prefs.get());
+    return setup;
+}
+
 }  // namespace
+
+#if defined(__EMSCRIPTEN__)
+// The game's loading screen after the page's download bar: about two seconds instead of four.
+constexpr float kBrowserLoadingScale = 0.6f;
+
+bool StartInBrowser(const Options& options, const std::function<void(const std::string&)>& say) {
+    // Everything the page's frames use; it lives as long as the page, since the browser runs the frames
+    // after this returns.
+    struct Play {
+        Setup setup;
+        std::unique_ptr<engine::Window> window;
+        std::optional<engine::Runtime> runtime;
+        std::optional<ServiceSetup> services;
+        std::optional<Session> session;
+        std::optional<engine::StatsOverlay> overlay;
+    };
+    const auto dataDir = engine::DataFolder::Resolve(options.dataDir);
+    auto* play = new Play{SetUp(options, dataDir), nullptr, {}, {}, {}, {}};
+    auto window = engine::Window::Open();
+    auto backend = window ? window.value->CreateRenderBackend() : nullptr;
+    if (!backend) {
+        engine::Debug::LogError("Browser: cannot draw in the page: {}",
+                                window ? std::string("no renderer for the canvas") : window.error);
+        return false;
+    }
+    play->window = std::move(window.value);
+    play->runtime.emplace(false, std::move(backend));
+    play->services.emplace(options, dataDir, play->runtime->engine, false, true, play->setup.seed);
+    game::LoadingManager::durationScale = kBrowserLoadingScale;
+    play->session.emplace(options, play->setup.seed, *play->runtime, FrameTiming::kWallClock);
+    play->overlay.emplace(play->runtime->render);
+    engine::GameObject& holder = engine::GameObject::Create("PlayReport");
+    holder.AddComponent<content::PlayReport>().say = say;
+    engine::DontDestroyOnLoad(holder);
+    play->window->RunLoop([play](float delta) {
+        play->overlay->SetShown(play->window->statsOverlay());
+        play->overlay->AddFrame(delta, play->runtime->render.stats());
+        return play->session->Frame(delta);
+    });
+    return true;
+}
+#endif
 
 int RunGame(const Options& options) {
     const auto dataDir = engine::DataFolder::Resolve(options.dataDir);
@@ -238,15 +301,8 @@ int RunGame(const Options& options) {
         }
     }
 
-    engine::DataFolder::Ensure(dataDir);
-    engine::Debug::Init(dataDir / "epoch-dash.log", spdlog::level::info);
-    engine::Debug::SetLevel(options.logLevel);
-    const uint32_t seed = options.seed.value_or(static_cast<uint32_t>(std::time(nullptr)));
-    engine::Random::InitState(seed);
-    content::AssetPaths::SetOverride(options.assets);
-
-    auto prefs = engine::Prefs::Open(game::PrefsFile(dataDir));
-    game::PlayerPrefs::SetStore(prefs.get());
+    const Setup setup = SetUp(options, dataDir);
+    const uint32_t seed = setup.seed;
 
     int code = 0;
     if (options.screenshot) {

@@ -2,6 +2,7 @@
 
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -54,6 +55,13 @@ std::shared_ptr<spdlog::logger> MakeLogger(std::vector<spdlog::sink_ptr> sinks,
 }  // namespace
 
 void Debug::Init(const fs::path& logFile, spdlog::level::level_enum level) {
+#if defined(__EMSCRIPTEN__)
+    // The page's console is the log: a file would only fill the browser's storage, and there is no
+    // thread to flush one.
+    (void)logFile;
+    spdlog::set_default_logger(MakeLogger({std::make_shared<spdlog::sinks::stdout_sink_mt>()}, level));
+    return;
+#endif
     std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
     std::string fileProblem;
     std::error_code error;
@@ -85,8 +93,10 @@ bool Debug::SetLevel(std::string_view name) {
 void Debug::Shutdown() {
     const auto level = spdlog::default_logger_raw()->level();
     spdlog::default_logger_raw()->flush();
+#if !defined(__EMSCRIPTEN__)
     // Stops the periodic flusher's thread, which would otherwise outlive the file it flushes.
     spdlog::flush_every(std::chrono::seconds::zero());
+#endif
     // Replacing the logger rather than dropping it keeps late messages (static destructors) safe.
     spdlog::set_default_logger(MakeLogger({std::make_shared<spdlog::sinks::stderr_color_sink_mt>()}, level));
 }

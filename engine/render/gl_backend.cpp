@@ -1,6 +1,11 @@
 #include "engine/render/gl_backend.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
+
 #include <spdlog/spdlog.h>
 
 #include <cstddef>
@@ -17,6 +22,23 @@
 namespace engine {
 
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+// The browser's WebGL2 is OpenGL ES 3.0.
+bool DesktopGl() {
+    return false;
+}
+int GlVersion() {
+    return 30;
+}
+#else
+bool DesktopGl() {
+    return epoxy_is_desktop_gl();
+}
+int GlVersion() {
+    return epoxy_gl_version();
+}
+#endif
 
 constexpr GLuint kInstanceFirstLocation = 3;
 constexpr GLuint kOverlaySlotLocation = 3;
@@ -71,9 +93,8 @@ struct MeshVertex {
 };
 
 GLuint Compile(GLenum stage, const char* source, const char* defines, const char* programName) {
-    const char* header = epoxy_is_desktop_gl()
-                             ? "#version 330 core\n"
-                             : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    const char* header = DesktopGl() ? "#version 330 core\n"
+                                     : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     const GLuint shader = glCreateShader(stage);
     const char* parts[3] = {header, defines, source};
     glShaderSource(shader, 3, parts, nullptr);
@@ -197,8 +218,8 @@ private:
 
 bool GlBackend::Init() {
     const DriverAllocationScope driver;
-    const int version = epoxy_gl_version();
-    const bool desktop = epoxy_is_desktop_gl();
+    const int version = GlVersion();
+    const bool desktop = DesktopGl();
     if ((desktop && version < 33) || (!desktop && version < 30)) {
         spdlog::error("GlBackend: OpenGL {} {}.{} is too old; 3.3 core or ES 3.0 is needed",
                       desktop ? "" : "ES", version / 10, version % 10);

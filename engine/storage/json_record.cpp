@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/core/float_chars.h"
+
 namespace engine::detail {
 
 namespace {
@@ -31,7 +33,9 @@ void AppendFloating(std::string& out, T value) {
         return;
     }
     const std::size_t start = out.size();
-    AppendNumber(out, value);
+    std::array<char, 64> buffer{};
+    const auto result = FloatToChars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
     if (out.find_first_of(".e", start) == std::string::npos) {
         out += ".0";
     }

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/float_chars.h"
+#include "engine/storage/browser_storage.h"
 #include "engine/storage/move_aside.h"
 #include "engine/storage/prefs_recovery.h"
 
@@ -61,7 +63,7 @@ std::optional<PrefEntry> EntryFromRow(sqlite3_stmt* row, int first, std::string 
             }
             std::array<char, 32> text{};
             const float value = static_cast<float>(sqlite3_column_double(row, first + 1));
-            const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
+            const auto written = FloatToChars(text.data(), text.data() + text.size(), value);
             entry.value.assign(text.data(), written.ptr);
             return entry;
         }
@@ -216,6 +218,7 @@ void Prefs::Change(sqlite3_stmt* Prefs::*statement, std::string_view key, std::s
     if (waiting_ && !fileRefused) {
         RetryFile();
     }
+    BrowserStorage::Written();
 }
 
 bool Prefs::KeepInMemory(std::string_view key, std::string_view why) {

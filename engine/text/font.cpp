@@ -1,6 +1,8 @@
 #include "engine/text/font.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
+#endif
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -17,9 +19,15 @@ namespace engine {
 namespace {
 
 constexpr const char* kDefaultPattern = "DejaVu Sans:bold";
+// The browser build packs this file at the same path.
 constexpr const char* kPackagedDefault = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kLargestPixelSize = 1024;
 
+#if defined(__EMSCRIPTEN__)
+std::optional<std::filesystem::path> FindWithFontconfig(const char*) {
+    return std::nullopt;
+}
+#else
 std::optional<std::filesystem::path> FindWithFontconfig(const char* pattern) {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (config == nullptr) return std::nullopt;
@@ -40,6 +48,7 @@ std::optional<std::filesystem::path> FindWithFontconfig(const char* pattern) {
     FcConfigDestroy(config);
     return found;
 }
+#endif
 
 const std::optional<std::filesystem::path>& DefaultFontFile() {
     static const std::optional<std::filesystem::path> file = []() -> std::optional<std::filesystem::path> {

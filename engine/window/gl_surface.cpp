@@ -36,7 +36,11 @@ std::unique_ptr<GlSurface> GlSurface::Create(const char* title, glm::ivec2 size,
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+#if defined(__EMSCRIPTEN__)
+    RequestContext(SDL_GL_CONTEXT_PROFILE_ES, 3, 0);  // WebGL2
+#else
     RequestContext(SDL_GL_CONTEXT_PROFILE_CORE, 3, 3);
+#endif
     const uint32_t flags = windowFlags | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window* window =
         SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);

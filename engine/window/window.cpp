@@ -1,6 +1,9 @@
 #include "engine/window/window.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
@@ -21,7 +24,13 @@ namespace engine {
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// A page behind another window still shows, and a hidden one gets no animation frames anyway.
+constexpr bool kPauseWhenUnfocused = false;
+#else
+constexpr bool kPauseWhenUnfocused = true;
 constexpr int kPausedWaitMilliseconds = 100;
+#endif
 
 double Now() {
     using Clock = std::chrono::steady_clock;
@@ -33,6 +42,7 @@ double Now() {
 OpenResult<Window> Window::Open(const WindowSettings& settings) {
     OpenResult<Window> result;
     QuitSignal::Install();
+#if !defined(__EMSCRIPTEN__)
     // Without either variable no display server is reachable, and probing for one only makes the display
     // libraries print errors of their own; a driver asked for by name is still tried.
     if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
@@ -40,6 +50,7 @@ OpenResult<Window> Window::Open(const WindowSettings& settings) {
         result.error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return result;
     }
+#endif
     uint32_t flags = 0;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -59,10 +70,14 @@ OpenResult<Window> Window::Open(const WindowSettings& settings) {
         return result;
     }
 
+#if defined(__EMSCRIPTEN__)
+    const bool vsyncOn = true;  // the page's animation frames
+#else
     const bool vsyncOn = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!settings.vsync) SDL_GL_SetSwapInterval(0);
     if (settings.vsync && !vsyncOn)
         spdlog::info("Window: no vsync here ({}); limiting to 60 fps", SDL_GetError());
+#endif
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(surface->window());
     const double refreshRate =
@@ -196,7 +211,7 @@ void Window::Handle(const SDL_Event& event) {
 }
 
 void Window::UpdatePause() {
-    const bool paused = minimized_ || !focused_;
+    const bool paused = minimized_ || (!focused_ && kPauseWhenUnfocused);
     if (paused == pausedByWindow_) return;
     pausedByWindow_ = paused;
     // A press in progress cannot finish while the window is away: it ends as cancelled, not as a tap.
@@ -241,6 +256,29 @@ glm::vec2 Window::FromTouch(float x, float y) const {
     return glm::vec2(x, 1.0f - y) * glm::vec2(drawableSize());
 }
 
+#if defined(__EMSCRIPTEN__)
+// The browser shows the canvas after each animation frame and paces the frames itself.
+void Window::Present() {}
+
+void Window::RunLoop(const std::function<bool(float)>& frame) {
+    browserFrame_ = frame;
+    browserLast_ = Now();
+    emscripten_set_main_loop_arg([](void* self) { static_cast<Window*>(self)->BrowserFrame(); }, this, 0, 0);
+}
+
+void Window::BrowserFrame() {
+    const double now = Now();
+    const bool running = PumpEvents();
+    if (pausedByWindow_) {
+        browserLast_ = now;
+        return;
+    }
+    // A long gap (the tab was away) counts as one ordinary frame, not as a jump of the run.
+    const auto delta = static_cast<float>(std::min(now - browserLast_, 0.1));
+    browserLast_ = now;
+    if (!running || !browserFrame_(delta)) emscripten_cancel_main_loop();
+}
+#else
 void Window::Present() {
     surface_->Swap();
     const double wait = pacer_.AfterSwap(Now());
@@ -262,5 +300,6 @@ void Window::RunLoop(const std::function<bool(float)>& frame) {
         Present();
     }
 }
+#endif
 
 }  // namespace engine

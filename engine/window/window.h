@@ -49,6 +49,8 @@ public:
     void Present();
     // Pumps, calls `frame` with the real time since the previous frame, presents; until `frame` returns
     // false or quitting is asked for. While the engine is paused no frames run and it waits for events.
+    // In the browser it hands the loop to the page's animation frames and returns at once, so whatever
+    // `frame` uses must outlive the call.
     void RunLoop(const std::function<bool(float deltaSeconds)>& frame);
 
     glm::ivec2 drawableSize() const;
@@ -73,6 +75,11 @@ private:
     void UpdatePause();
     glm::vec2 FromWindow(int x, int y) const;
     glm::vec2 FromTouch(float x, float y) const;
+#if defined(__EMSCRIPTEN__)
+    void BrowserFrame();
+    std::function<bool(float)> browserFrame_;
+    double browserLast_ = 0.0;
+#endif
 
     std::unique_ptr<GlSurface> surface_;
     FramePacer pacer_;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/core/float_chars.h"
+
 namespace game {
 
 namespace {
@@ -39,8 +41,8 @@ std::string General(double value, int precision = 0) {
     value += 0.0;  // a rounded -0.4 is written "0", not "-0"
     char text[32];
     const std::to_chars_result written =
-        precision > 0 ? std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision)
-                      : std::to_chars(text, text + sizeof text, value);
+        precision > 0 ? engine::FloatToChars(text, text + sizeof text, value, precision)
+                      : engine::FloatToChars(text, text + sizeof text, value);
     if (written.ec != std::errc{}) return "0";  // 32 characters hold any double
     return std::string(text, written.ptr);
 }

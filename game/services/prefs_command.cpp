@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/core/float_chars.h"
 #include "engine/storage/prefs.h"
 
 namespace game {
@@ -31,7 +32,7 @@ std::optional<int> WholeInt(std::string_view text) {
 
 std::optional<float> WholeFloat(std::string_view text) {
     float value = 0.0f;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = engine::FloatFromChars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;

@@ -162,6 +162,7 @@ void GameUIManager::OnCickStartGame() {
 void GameUIManager::ShowPopupEnding(float delay) {
     engine::Debug::LogDebug("ShowPopupEnding");
     levelEnded_ = true;
+    levelWon_ = true;
     if (PlayerController* hero = PlayerController::Instance.Get()) hero->isStart = false;
     if (Database* saved = Database::instance.Get()) {
         saved->database.currentLevel = SaturatingAdd(saved->database.currentLevel, 1);

@@ -64,6 +64,8 @@ public:
 
     // Whether this scene's level has ended, won or lost, and its popup is on its way.
     bool levelEnded() const { return levelEnded_; }
+    // Once the level has ended: whether it was won.
+    bool levelWon() const { return levelWon_; }
 
 private:
     engine::Routine CoShowPopupEnding(float delay);
@@ -73,6 +75,7 @@ private:
     void ReportLevelEnd(bool won);
 
     bool levelEnded_ = false;
+    bool levelWon_ = false;
 };
 
 }  // namespace game

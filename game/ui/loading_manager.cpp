@@ -27,7 +27,7 @@ engine::Routine LoadingManager::CoWaitLoading() {
     for (int i = 0; i <= kSteps; ++i) {
         if (imageLoading) imageLoading->SetFillAmount(imageLoading->fillAmount() + 0.01f);
         if (i == kLoadStep) StartCoroutine(LoadScene());
-        co_await engine::WaitForSeconds{i <= kLastQuickStep ? 0.02f : 0.05f};
+        co_await engine::WaitForSeconds{(i <= kLastQuickStep ? 0.02f : 0.05f) * durationScale};
         dem = i;
     }
 }

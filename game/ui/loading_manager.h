@@ -16,6 +16,8 @@ namespace game {
 class LoadingManager : public engine::Component {
 public:
     static constexpr int kGameSceneIndex = 1;
+    // Scales the screen's length: the browser's page has already shown a download bar of its own.
+    static inline float durationScale = 1.0f;
 
     // Set in the scene.
     engine::Ref<engine::Image> imageLoading;

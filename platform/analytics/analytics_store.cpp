@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/storage/browser_storage.h"
 #include "engine/storage/move_aside.h"
 
 namespace platform::analytics {
@@ -363,6 +364,7 @@ bool AnalyticsStore::Write(const std::vector<QueuedEntry>& entries, std::string&
     if (code == SQLITE_OK) code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (code == SQLITE_OK) {
         ++generation_;
+        engine::BrowserStorage::Written();
         return true;
     }
     why = code == SQLITE_TOOBIG ? sqlite3_errstr(code) : sqlite3_errmsg(db_);

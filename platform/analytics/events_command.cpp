@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/float_chars.h"
 #include "platform/analytics/analytics_store.h"
 #include "platform/analytics/event_json.h"
 #include "platform/analytics/sqlite_analytics.h"
@@ -52,7 +53,7 @@ void WriteNumber(std::ostream& out, double number) {
         return;
     }
     std::array<char, 32> text{};
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), number);
+    const auto written = engine::FloatToChars(text.data(), text.data() + text.size(), number);
     out << std::string_view(text.data(), static_cast<std::size_t>(written.ptr - text.data()));
 }
 

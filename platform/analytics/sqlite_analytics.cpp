@@ -17,11 +17,21 @@
 
 namespace platform {
 
+namespace {
+#if defined(__EMSCRIPTEN__)
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
+}  // namespace
+
 using analytics::AnalyticsStore;
 using analytics::EntryKind;
 using analytics::QueuedEntry;
 
-// Everything off the main thread: the queue's consumer, the store and the uploader.
+// Everything off the main thread: the queue's consumer, the store and the uploader. The page of the
+// browser build has no threads: there the main thread stores a batch whenever one is full, every write
+// interval and at flushes, and nothing is uploaded.
 class SqliteAnalytics::Worker {
 public:
     Worker(const std::filesystem::path& dataDir, std::string uploadUrl,
@@ -35,6 +45,8 @@ public:
     void Flush();
     bool InMemory() const { return state_.load() == State::kMemory; }
     bool WaitForUpload(std::chrono::milliseconds timeout);
+    // Stores what waits once a write interval has passed; only where there is no worker thread.
+    void PassIfDue();
     const std::filesystem::path& file() const { return store_.file(); }
 
 private:
@@ -43,6 +55,7 @@ private:
 
     void Run();
     void Pass(bool flushing);
+    void ReportLostBacklog();
     bool OpenStore();
     void ReportStoreError(const std::string& message);
 
@@ -73,6 +86,7 @@ private:
     bool moveAsideAllowed_ = true;
     std::string lastStoreError_;
     Clock::time_point nextStoreRetry_{};
+    Clock::time_point lastPass_ = Clock::now();
 
     std::thread thread_;
 };
@@ -83,7 +97,9 @@ SqliteAnalytics::Worker::Worker(const std::filesystem::path& dataDir, std::strin
       queue_(options.queueCapacity, options.slotTextReserve, options.slotParameterReserve),
       store_(dataDir / kFileName) {
     options_.batchSize = std::max<std::size_t>(options_.batchSize, 1);
-    if (!uploadUrl.empty() && !IsHttpUrl(uploadUrl)) {
+    if (!uploadUrl.empty() && !kWorkerThread) {
+        engine::Debug::Log("Analytics: events are stored but not sent from the browser");
+    } else if (!uploadUrl.empty() && !IsHttpUrl(uploadUrl)) {
         engine::Debug::LogError(
             "Analytics: the upload URL '{}' is not an http:// or https:// URL; events are "
             "stored but not sent",
@@ -97,6 +113,12 @@ SqliteAnalytics::Worker::Worker(const std::filesystem::path& dataDir, std::strin
         settings.maxRetryDelay = options_.maxRetryDelay;
         uploader_ = std::make_unique<analytics::EventUploader>(std::move(settings), store_, storeMutex_);
     }
+    if (!kWorkerThread) {
+        std::lock_guard lock(storeMutex_);
+        OpenStore();
+        opened_ = true;
+        return;
+    }
     try {
         thread_ = std::thread([this] { Run(); });
         running_ = true;
@@ -107,6 +129,11 @@ SqliteAnalytics::Worker::Worker(const std::filesystem::path& dataDir, std::strin
 }
 
 SqliteAnalytics::Worker::~Worker() {
+    if (!kWorkerThread) {
+        Pass(true);
+        ReportLostBacklog();
+        return;
+    }
     // First, so the last flush never waits behind a transfer.
     if (uploader_) uploader_->Stop();
     if (thread_.joinable()) {
@@ -125,7 +152,9 @@ void SqliteAnalytics::Worker::Push(EntryKind kind, std::string_view name, std::s
         std::chrono::system_clock::now().time_since_epoch());
     if (!queue_.Push(kind, now.count(), name, value, parameters)) return;
     // Once per batch, so the lock is taken rarely and never contended for long.
-    if (queue_.Size() % options_.batchSize == 0) {
+    if (queue_.Size() % options_.batchSize == 0 && !kWorkerThread) {
+        Pass(false);
+    } else if (queue_.Size() % options_.batchSize == 0) {
         {
             std::lock_guard lock(mutex_);
             wake_ = true;
@@ -135,6 +164,10 @@ void SqliteAnalytics::Worker::Push(EntryKind kind, std::string_view name, std::s
 }
 
 void SqliteAnalytics::Worker::Flush() {
+    if (!kWorkerThread) {
+        Pass(true);
+        return;
+    }
     const std::uint64_t target = queue_.pushed();
     std::unique_lock lock(mutex_);
     if (!running_) return;
@@ -179,13 +212,22 @@ void SqliteAnalytics::Worker::Run() {
         doneCv_.notify_all();
         if (stopping) break;
     }
+    ReportLostBacklog();
+}
+
+void SqliteAnalytics::Worker::ReportLostBacklog() {
     if (!backlog_.empty()) {
         engine::Debug::LogError("Analytics: {} events could not be stored in '{}' and are lost",
                                 backlog_.size(), store_.file().string());
     }
 }
 
+void SqliteAnalytics::Worker::PassIfDue() {
+    if (!kWorkerThread && Clock::now() - lastPass_ >= options_.writeInterval) Pass(false);
+}
+
 void SqliteAnalytics::Worker::Pass(bool flushing) {
+    lastPass_ = Clock::now();
     queue_.Drain([&](QueuedEntry&& entry) {
         if (backlog_.size() >= options_.memoryLimit) {
             if (memoryDropped_++ == 0) {
@@ -316,6 +358,7 @@ void SqliteAnalytics::Flush() {
 }
 
 void SqliteAnalytics::Pump(const PumpContext&) {
+    worker_->PassIfDue();
     if (checks_.empty()) return;
     std::vector<std::function<void(DependencyStatus)>> due;
     due.swap(checks_);

@@ -1,10 +1,14 @@
 #include "platform/device/system_device.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -166,6 +170,20 @@ std::string SystemDevice::LoadOrMakeId(const fs::path& dataDir) {
     return id;
 }
 
+#if defined(__EMSCRIPTEN__)
+namespace {
+
+EM_JS(int, BrowserOnline, (), { return navigator.onLine ? 1 : 0; });
+
+// A new tab, as a link in a page opens; the opener is cut off so the page cannot steer the game.
+EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+
+}  // namespace
+
+bool SystemDevice::IsNetworkReachable() const {
+    return !forceOffline_ && BrowserOnline() != 0;
+}
+#else
 bool SystemDevice::IsNetworkReachable() const {
     if (forceOffline_) return false;
     ifaddrs* list = nullptr;
@@ -184,6 +202,7 @@ bool SystemDevice::IsNetworkReachable() const {
     freeifaddrs(list);
     return reachable;
 }
+#endif
 
 void SystemDevice::ShowToast(std::string_view text) {
     if (toasts_ != nullptr) {
@@ -217,6 +236,12 @@ bool SystemDevice::OpenUrl(std::string_view url) {
             Printable(url));
         return false;
     }
+#if defined(__EMSCRIPTEN__)
+    const std::string link(url);
+    OpenInNewTab(link.c_str());
+    LogDebug("device: link handed to the browser");
+    return true;
+#else
     std::string program = "xdg-open";
     std::string argument(url);
     // An argument vector, never a shell: the link cannot become a command.
@@ -235,6 +260,7 @@ bool SystemDevice::OpenUrl(std::string_view url) {
     }).detach();
     LogDebug("device: link handed to xdg-open");
     return true;
+#endif
 }
 
 }  // namespace platform

@@ -8,19 +8,13 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/net/http_url.h"
+
 namespace platform {
 namespace {
 
 constexpr long kMaxRedirects = 3;
 constexpr int kCancelPollMs = 50;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
-}
 
 // Global init is not thread-safe, and transfers start from several workers.
 void InitCurlOnce() {
@@ -117,20 +111,6 @@ std::string Fail(const HttpRequest& request, std::string_view what) {
 }
 
 }  // namespace
-
-bool IsHttpUrl(const std::string& text) {
-    std::string_view rest;
-    if (StartsWithNoCase(text, "http://")) {
-        rest = std::string_view(text).substr(7);
-    } else if (StartsWithNoCase(text, "https://")) {
-        rest = std::string_view(text).substr(8);
-    } else {
-        return false;
-    }
-    if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#') return false;
-    return std::none_of(rest.begin(), rest.end(),
-                        [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-}
 
 HttpResponse HttpTransfer(const HttpRequest& request, const std::atomic<bool>* cancel) {
     HttpResponse response;

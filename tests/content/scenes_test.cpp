@@ -15,6 +15,7 @@
 #include "content/asset_paths.h"
 #include "content/autoplay_bot.h"
 #include "content/level_loader.h"
+#include "content/play_report.h"
 #include "content/ui_dump.h"
 #include "content_fixture.h"
 #include "engine/anim/animator_system.h"
@@ -171,10 +172,13 @@ namespace {
 
 // The bot plays level 1 through the interface: the loading screen, a tap on the start screen, the drags
 // of the run, Next Level on the victory popup and the reload; a well-steered run leaves the first eras
-// well behind, and the payout is in the saved balance by the time the level is reported.
+// well behind, and the payout is in the saved balance by the time the level is reported. The play report
+// the browser page reads follows the same run.
 TEST_F(GameSceneTest, AutoplayBotPlaysLevelOneThroughTheInterfaceAndReportsIt) {
     engine::GameObject& holder = engine::GameObject::Create("Autoplay");
     auto& bot = holder.AddComponent<AutoplayBot>();
+    std::vector<std::string> said;
+    holder.AddComponent<PlayReport>().say = [&](const std::string& line) { said.push_back(line); };
     std::vector<std::string> lines;
     bot.levelsToPlay = 1;
     bot.seed = 5;
@@ -198,6 +202,8 @@ TEST_F(GameSceneTest, AutoplayBotPlaysLevelOneThroughTheInterfaceAndReportsIt) {
     EXPECT_TRUE(engine.quitRequested());
     EXPECT_EQ(game::Database::instance->database.currentLevel, 1);
     EXPECT_EQ(game::PlayerController::Instance->transform().position().z, 0.0f) << "the next level is loaded";
+    EXPECT_EQ(said, (std::vector<std::string>{"level counter 0", "start screen", "level 1 ended: win",
+                                              "level counter 1", "start screen"}));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/service_settings.h"
+
 namespace app {
 
 // What the command line asked for.
@@ -37,6 +39,9 @@ struct Options {
     std::optional<std::filesystem::path> adsFile;
     // Where remote settings come from: a file path or an http(s) URL (default: remote_url of settings.json).
     std::optional<std::string> remoteSource;
+    // The services' settings when the program has them already (the browser fetches them beside the
+    // page); otherwise settings.json in the data folder. Not a command-line option.
+    std::optional<platform::ServiceSettings> serviceSettings;
     // The device reports no network, whatever its interfaces say.
     bool offline = false;
     // `epoch-dash prefs ...`: the words after "prefs".

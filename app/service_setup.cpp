@@ -61,7 +61,9 @@ struct ServiceSetup::Parts {
 ServiceSetup::ServiceSetup(const Options& options, const std::filesystem::path& dataDir,
                            engine::Engine& engine, bool deterministic, bool overlays, uint32_t seed)
     : adSettings_(platform::LoadAdSettings(options.adsFile.value_or(dataDir / kAdsFile))) {
-    const platform::ServiceSettings settings = platform::LoadServiceSettings(dataDir / kSettingsFile);
+    const platform::ServiceSettings settings = options.serviceSettings
+                                                   ? *options.serviceSettings
+                                                   : platform::LoadServiceSettings(dataDir / kSettingsFile);
     parts_ = std::make_unique<Parts>(options, dataDir, engine, deterministic, overlays, seed, adSettings_,
                                      settings);
     platform::Services::ads = &parts_->ads;

@@ -34,7 +34,8 @@ void KeptInMemory(const char* why) {
 }
 
 // Mounts the folder and reads it back from IndexedDB; a browser that never answers counts as refusing.
-// Also sets up how the page's answers reach the game: `report` passes one to a C callback.
+// Also sets up how the page's answers reach the game: `epochStorageReport` hands one to a C callback.
+// clang-format off
 EM_JS(void, MountAndLoad, (const char* path), {
     Module.epochStorageReport = function(callback, error) {
         var text = error ? String(error && error.message ? error.message : error) : "";
@@ -51,8 +52,7 @@ EM_JS(void, MountAndLoad, (const char* path), {
         answered = true;
         Module.epochStorageReport(_epoch_storage_loaded, error);
     };
-    setTimeout(
-        function() { finish(new Error("IndexedDB did not answer")); }, 4000);
+    setTimeout(function() { finish(new Error("IndexedDB did not answer")); }, 4000);
     try {
         FS.mkdirTree(folder);
         FS.mount(IDBFS, {}, folder);
@@ -60,20 +60,17 @@ EM_JS(void, MountAndLoad, (const char* path), {
     } catch (error) {
         finish(error);
     }
-    var away = function() {
-        _epoch_storage_flush();
-    };
-    document.addEventListener(
-        "visibilitychange", function() {
-            if (document.visibilityState == = "hidden") away();
-        });
+    var away = function() { _epoch_storage_flush(); };
+    document.addEventListener("visibilitychange", function() {
+        if (document.visibilityState === "hidden") away();
+    });
     window.addEventListener("pagehide", away);
 });
 
 EM_JS(void, CopyOut, (), {
-    FS.syncfs(
-        false, function(error) { Module.epochStorageReport(_epoch_storage_copied, error); });
+    FS.syncfs(false, function(error) { Module.epochStorageReport(_epoch_storage_copied, error); });
 });
+// clang-format on
 
 void StartCopy() {
     State& state = Current();

@@ -17,6 +17,7 @@ EventUploader::EventUploader(UploadSettings settings, AnalyticsStore& store, std
       storeMutex_(storeMutex),
       delay_(settings_.firstRetryDelay) {
     settings_.batch = std::max<std::size_t>(settings_.batch, 1);
+    if (!kThreads) return;
     try {
         thread_ = std::thread([this] { Run(); });
     } catch (const std::system_error& error) {
@@ -37,6 +38,7 @@ void EventUploader::Stop() {
     }
     changed_.notify_all();
     if (thread_.joinable()) thread_.join();
+    task_.reset();
 }
 
 void EventUploader::Notify(bool urgent) {
@@ -57,6 +59,10 @@ bool EventUploader::WaitUntilDelivered(std::uint64_t generation, std::chrono::mi
     }) && deliveredGeneration_ >= generation;
 }
 
+EventUploader::Clock::time_point EventUploader::Due() const {
+    return urgent_ ? backoffUntil_ : std::max(backoffUntil_, intervalUntil_);
+}
+
 void EventUploader::Run() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
@@ -64,7 +70,7 @@ void EventUploader::Run() {
             changed_.wait(lock);
             continue;
         }
-        const Clock::time_point due = urgent_ ? backoffUntil_ : std::max(backoffUntil_, intervalUntil_);
+        const Clock::time_point due = Due();
         if (Clock::now() < due) {
             changed_.wait_until(lock, due);
             continue;
@@ -79,76 +85,110 @@ void EventUploader::Run() {
 
 void EventUploader::UploadPending() {
     std::vector<StoredEvent> batch;
-    while (!cancel_.load()) {
-        batch.clear();
-        std::uint64_t generation = 0;
-        bool read = false;
-        std::string why;
-        {
-            std::lock_guard lock(storeMutex_);
-            if (!store_.IsOpen()) return;
-            generation = store_.generation();
-            EventQuery query;
-            query.undeliveredOnly = true;
-            query.limit = settings_.batch;
-            read = store_.ReadEvents(
-                query, [&](const StoredEvent& event) { batch.push_back(event); }, why);
-        }
-        if (!read) {
-            Failed("cannot read '" + store_.file().string() + "' (" + why + ")", {});
-            return;
-        }
-        if (batch.empty()) {
-            {
-                std::lock_guard lock(mutex_);
-                deliveredGeneration_ = std::max(deliveredGeneration_, generation);
-                intervalUntil_ = Clock::now() + settings_.interval;
-            }
-            changed_.notify_all();
-            return;
-        }
-
-        HttpRequest request;
-        request.url = settings_.url;
-        request.method = "POST";
-        request.contentType = "application/x-ndjson";
-        request.totalTimeout = std::chrono::milliseconds(15000);
-        for (const StoredEvent& event : batch) {
-            request.body += EventJsonLine(event);
-            request.body += '\n';
-        }
-        engine::Debug::LogDebug("Analytics: uploading events {} to {} ({} bytes)", batch.front().seq,
-                                batch.back().seq, request.body.size());
+    HttpRequest request;
+    while (!cancel_.load() && NextBatch(batch, request)) {
         const HttpResponse response = HttpTransfer(request, &cancel_);
-        if (cancel_.load()) return;
-        if (!response.Ok()) {
-            const std::string problem = response.transferred ? "'" + settings_.url + "' answered HTTP " +
-                                                                   std::to_string(response.status)
-                                                             : response.error;
-            const auto retryAfter = response.retryAfter.value_or(std::chrono::seconds(0));
-            Failed("uploading events failed: " + problem, retryAfter);
-            return;
-        }
-
-        bool marked = false;
-        {
-            std::lock_guard lock(storeMutex_);
-            marked = store_.IsOpen() && store_.MarkDelivered(batch.back().seq, why);
-        }
-        if (!marked) {
-            // Sent but not marked: they go again later, which the seq numbers let a server notice.
-            Failed("cannot mark events delivered in '" + store_.file().string() + "' (" + why + ")", {});
-            return;
-        }
-        if (failures_ > 0) {
-            engine::Debug::Log("Analytics: uploading to '{}' works again after {} failed attempts",
-                               settings_.url, failures_);
-        }
-        failures_ = 0;
-        delay_ = settings_.firstRetryDelay;
-        std::lock_guard lock(mutex_);
-        backoffUntil_ = Clock::now();
+        if (cancel_.load() || !Delivered(batch, response)) return;
     }
+}
+
+void EventUploader::Pump() {
+    if (kThreads) return;
+    if (task_) {
+        if (!task_->Done()) return;
+        const bool delivered = Delivered(sending_, task_->response());
+        task_.reset();
+        // Like the thread's loop: the next batch goes at once after a good answer.
+        if (delivered) SendNext();
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_ || !pending_ || Clock::now() < Due()) return;
+        pending_ = false;
+        urgent_ = false;
+    }
+    SendNext();
+}
+
+void EventUploader::SendNext() {
+    HttpRequest request;
+    if (NextBatch(sending_, request)) task_ = HttpTask::Start(std::move(request));
+}
+
+bool EventUploader::NextBatch(std::vector<StoredEvent>& batch, HttpRequest& request) {
+    batch.clear();
+    std::uint64_t generation = 0;
+    bool read = false;
+    std::string why;
+    {
+        std::lock_guard lock(storeMutex_);
+        if (!store_.IsOpen()) return false;
+        generation = store_.generation();
+        EventQuery query;
+        query.undeliveredOnly = true;
+        query.limit = settings_.batch;
+        read = store_.ReadEvents(
+            query, [&](const StoredEvent& event) { batch.push_back(event); }, why);
+    }
+    if (!read) {
+        Failed("cannot read '" + store_.file().string() + "' (" + why + ")", {});
+        return false;
+    }
+    if (batch.empty()) {
+        {
+            std::lock_guard lock(mutex_);
+            deliveredGeneration_ = std::max(deliveredGeneration_, generation);
+            intervalUntil_ = Clock::now() + settings_.interval;
+        }
+        changed_.notify_all();
+        return false;
+    }
+
+    request = HttpRequest{};
+    request.url = settings_.url;
+    request.method = "POST";
+    request.contentType = "application/x-ndjson";
+    request.totalTimeout = std::chrono::milliseconds(15000);
+    for (const StoredEvent& event : batch) {
+        request.body += EventJsonLine(event);
+        request.body += '\n';
+    }
+    engine::Debug::LogDebug("Analytics: uploading events {} to {} ({} bytes)", batch.front().seq,
+                            batch.back().seq, request.body.size());
+    return true;
+}
+
+bool EventUploader::Delivered(const std::vector<StoredEvent>& batch, const HttpResponse& response) {
+    if (!response.Ok()) {
+        const std::string problem =
+            response.transferred ? "'" + settings_.url + "' answered HTTP " + std::to_string(response.status)
+                                 : response.error;
+        const auto retryAfter = response.retryAfter.value_or(std::chrono::seconds(0));
+        Failed("uploading events failed: " + problem, retryAfter);
+        return false;
+    }
+
+    bool marked = false;
+    std::string why;
+    {
+        std::lock_guard lock(storeMutex_);
+        marked = store_.IsOpen() && store_.MarkDelivered(batch.back().seq, why);
+    }
+    if (!marked) {
+        // Sent but not marked: they go again later, which the seq numbers let a server notice.
+        Failed("cannot mark events delivered in '" + store_.file().string() + "' (" + why + ")", {});
+        return false;
+    }
+    if (failures_ > 0) {
+        engine::Debug::Log("Analytics: uploading to '{}' works again after {} failed attempts", settings_.url,
+                           failures_);
+    }
+    failures_ = 0;
+    delay_ = settings_.firstRetryDelay;
+    std::lock_guard lock(mutex_);
+    backoffUntil_ = Clock::now();
+    return true;
 }
 
 void EventUploader::Failed(const std::string& problem, std::chrono::milliseconds retryAfter) {

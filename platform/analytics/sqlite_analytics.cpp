@@ -17,21 +17,13 @@
 
 namespace platform {
 
-namespace {
-#if defined(__EMSCRIPTEN__)
-constexpr bool kWorkerThread = false;
-#else
-constexpr bool kWorkerThread = true;
-#endif
-}  // namespace
-
 using analytics::AnalyticsStore;
 using analytics::EntryKind;
 using analytics::QueuedEntry;
 
 // Everything off the main thread: the queue's consumer, the store and the uploader. The page of the
 // browser build has no threads: there the main thread stores a batch whenever one is full, every write
-// interval and at flushes, and nothing is uploaded.
+// interval and at flushes, and its pump moves the uploads on.
 class SqliteAnalytics::Worker {
 public:
     Worker(const std::filesystem::path& dataDir, std::string uploadUrl,
@@ -45,7 +37,8 @@ public:
     void Flush();
     bool InMemory() const { return state_.load() == State::kMemory; }
     bool WaitForUpload(std::chrono::milliseconds timeout);
-    // Stores what waits once a write interval has passed; only where there is no worker thread.
+    // Stores what waits once a write interval has passed and moves the uploads on; only where there is
+    // no worker thread.
     void PassIfDue();
     const std::filesystem::path& file() const { return store_.file(); }
 
@@ -56,6 +49,7 @@ private:
     void Run();
     void Pass(bool flushing);
     void ReportLostBacklog();
+    void NotifyLeftovers();
     bool OpenStore();
     void ReportStoreError(const std::string& message);
 
@@ -97,9 +91,7 @@ SqliteAnalytics::Worker::Worker(const std::filesystem::path& dataDir, std::strin
       queue_(options.queueCapacity, options.slotTextReserve, options.slotParameterReserve),
       store_(dataDir / kFileName) {
     options_.batchSize = std::max<std::size_t>(options_.batchSize, 1);
-    if (!uploadUrl.empty() && !kWorkerThread) {
-        engine::Debug::Log("Analytics: events are stored but not sent from the browser");
-    } else if (!uploadUrl.empty() && !IsHttpUrl(uploadUrl)) {
+    if (!uploadUrl.empty() && !IsHttpUrl(uploadUrl)) {
         engine::Debug::LogError(
             "Analytics: the upload URL '{}' is not an http:// or https:// URL; events are "
             "stored but not sent",
@@ -113,10 +105,13 @@ SqliteAnalytics::Worker::Worker(const std::filesystem::path& dataDir, std::strin
         settings.maxRetryDelay = options_.maxRetryDelay;
         uploader_ = std::make_unique<analytics::EventUploader>(std::move(settings), store_, storeMutex_);
     }
-    if (!kWorkerThread) {
-        std::lock_guard lock(storeMutex_);
-        OpenStore();
+    if (!analytics::kThreads) {
+        {
+            std::lock_guard lock(storeMutex_);
+            OpenStore();
+        }
         opened_ = true;
+        NotifyLeftovers();
         return;
     }
     try {
@@ -129,7 +124,7 @@ SqliteAnalytics::Worker::Worker(const std::filesystem::path& dataDir, std::strin
 }
 
 SqliteAnalytics::Worker::~Worker() {
-    if (!kWorkerThread) {
+    if (!analytics::kThreads) {
         Pass(true);
         ReportLostBacklog();
         return;
@@ -152,7 +147,7 @@ void SqliteAnalytics::Worker::Push(EntryKind kind, std::string_view name, std::s
         std::chrono::system_clock::now().time_since_epoch());
     if (!queue_.Push(kind, now.count(), name, value, parameters)) return;
     // Once per batch, so the lock is taken rarely and never contended for long.
-    if (queue_.Size() % options_.batchSize == 0 && !kWorkerThread) {
+    if (queue_.Size() % options_.batchSize == 0 && !analytics::kThreads) {
         Pass(false);
     } else if (queue_.Size() % options_.batchSize == 0) {
         {
@@ -164,7 +159,7 @@ void SqliteAnalytics::Worker::Push(EntryKind kind, std::string_view name, std::s
 }
 
 void SqliteAnalytics::Worker::Flush() {
-    if (!kWorkerThread) {
+    if (!analytics::kThreads) {
         Pass(true);
         return;
     }
@@ -193,8 +188,7 @@ void SqliteAnalytics::Worker::Run() {
         std::lock_guard lock(storeMutex_);
         OpenStore();
     }
-    // Events left undelivered by an earlier session go out first.
-    if (uploader_ && state_.load() == State::kStored) uploader_->Notify(false);
+    NotifyLeftovers();
 
     std::unique_lock lock(mutex_);
     opened_ = true;
@@ -215,6 +209,11 @@ void SqliteAnalytics::Worker::Run() {
     ReportLostBacklog();
 }
 
+void SqliteAnalytics::Worker::NotifyLeftovers() {
+    // Events left undelivered by an earlier session go out first.
+    if (uploader_ && state_.load() == State::kStored) uploader_->Notify(false);
+}
+
 void SqliteAnalytics::Worker::ReportLostBacklog() {
     if (!backlog_.empty()) {
         engine::Debug::LogError("Analytics: {} events could not be stored in '{}' and are lost",
@@ -223,7 +222,9 @@ void SqliteAnalytics::Worker::ReportLostBacklog() {
 }
 
 void SqliteAnalytics::Worker::PassIfDue() {
-    if (!kWorkerThread && Clock::now() - lastPass_ >= options_.writeInterval) Pass(false);
+    if (analytics::kThreads) return;
+    if (Clock::now() - lastPass_ >= options_.writeInterval) Pass(false);
+    if (uploader_) uploader_->Pump();
 }
 
 void SqliteAnalytics::Worker::Pass(bool flushing) {

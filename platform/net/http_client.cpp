@@ -2,9 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <mutex>
 #include <string_view>
 
@@ -48,19 +45,7 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
     std::string_view line(data, bytes);
     // A redirect brings a header block per answer; only the last one's counts.
     if (StartsWithNoCase(line, "HTTP/")) transfer->response->retryAfter.reset();
-    constexpr std::string_view kName = "retry-after:";
-    if (StartsWithNoCase(line, kName)) {
-        std::string_view value = line.substr(kName.size());
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-        long long seconds = 0;
-        auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-        bool rest = std::all_of(end, value.data() + value.size(),
-                                [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-        // An HTTP-date form is ignored: the caller falls back to its own default.
-        if (error == std::errc() && end != value.data() && rest && seconds >= 0) {
-            transfer->response->retryAfter = std::chrono::seconds(seconds);
-        }
-    }
+    if (auto seconds = RetryAfterSeconds(line)) transfer->response->retryAfter = seconds;
     return bytes;
 }
 
@@ -114,14 +99,8 @@ std::string Fail(const HttpRequest& request, std::string_view what) {
 
 HttpResponse HttpTransfer(const HttpRequest& request, const std::atomic<bool>* cancel) {
     HttpResponse response;
-    if (!IsHttpUrl(request.url)) {
-        response.error = Fail(request, "not an http or https URL");
-        return response;
-    }
-    if (request.method != "GET" && request.method != "POST") {
-        response.error = Fail(request, "unsupported method " + request.method);
-        return response;
-    }
+    response.error = RefusedRequest(request);
+    if (!response.error.empty()) return response;
     if (cancel != nullptr && cancel->load()) {
         response.error = Fail(request, "cancelled");
         return response;

@@ -20,6 +20,9 @@ struct HttpRequest {
     // The whole transfer, connecting included.
     std::chrono::milliseconds totalTimeout{5000};
     std::size_t maxBytes = 64 * 1024;
+    // A URL relative to the page (a file served beside it) is allowed; only HttpTask in the browser
+    // honours it.
+    bool relativeToPage = false;
 };
 
 struct HttpResponse {

@@ -12,12 +12,12 @@ namespace {
 
 constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
 
-void ReadMember(const nlohmann::json& object, const std::filesystem::path& file, const char* name,
+void ReadMember(const nlohmann::json& object, std::string_view file, const char* name,
                 std::optional<std::string>& into) {
     auto member = object.find(name);
     if (member == object.end()) return;
     if (!member->is_string()) {
-        engine::Debug::LogError("{}: \"{}\" must be a string, it is {}; ignored", file.string(), name,
+        engine::Debug::LogError("{}: \"{}\" must be a string, it is {}; ignored", file, name,
                                 member->type_name());
         return;
     }
@@ -49,18 +49,23 @@ ServiceSettings LoadServiceSettings(const std::filesystem::path& file) {
         engine::Debug::LogError("{}: cannot read service settings", file.string());
         return settings;
     }
+    return ParseServiceSettings(text, file.string());
+}
+
+ServiceSettings ParseServiceSettings(std::string_view text, std::string_view name) {
+    ServiceSettings settings;
     nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded()) {
-        engine::Debug::LogError("{}: service settings are not valid JSON; ignored", file.string());
+        engine::Debug::LogError("{}: service settings are not valid JSON; ignored", name);
         return settings;
     }
     if (!document.is_object()) {
-        engine::Debug::LogError("{}: service settings must be a JSON object, it is {}; ignored",
-                                file.string(), document.type_name());
+        engine::Debug::LogError("{}: service settings must be a JSON object, it is {}; ignored", name,
+                                document.type_name());
         return settings;
     }
-    ReadMember(document, file, "remote_url", settings.remoteUrl);
-    ReadMember(document, file, "analytics_url", settings.analyticsUrl);
+    ReadMember(document, name, "remote_url", settings.remoteUrl);
+    ReadMember(document, name, "analytics_url", settings.analyticsUrl);
     return settings;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -17,5 +18,9 @@ struct ServiceSettings {
 // A missing file gives empty settings silently; a file that cannot be read, is not a JSON object, or holds
 // a member of the wrong type is logged once with the file and the member, and what could be read is kept.
 ServiceSettings LoadServiceSettings(const std::filesystem::path& file);
+
+// The same for settings already read as text (the browser fetches them beside the page); `name` is what
+// the logged errors call them.
+ServiceSettings ParseServiceSettings(std::string_view text, std::string_view name);
 
 }  // namespace platform

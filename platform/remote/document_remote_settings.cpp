@@ -10,6 +10,7 @@
 
 #include "engine/core/debug.h"
 #include "platform/net/http_client.h"
+#include "platform/net/http_task.h"
 
 namespace platform {
 namespace {
@@ -93,6 +94,40 @@ void DocumentRemoteSettings::FetchAsync(std::chrono::seconds cacheExpiration,
         finish(FetchTaskState::kFaulted, std::move(done));
         return;
     }
+    if (!StartFetch()) {
+        info_.lastFetchStatus = LastFetchStatus::kFailure;
+        info_.lastFetchFailureReason = FetchFailureReason::kError;
+        finish(FetchTaskState::kFaulted, std::move(done));
+        return;
+    }
+    running_ = true;
+    if (done) fetchDone_.push_back(std::move(done));
+}
+
+#if defined(__EMSCRIPTEN__)
+
+// The page has no threads: a URL goes through its fetch and is finished by a later pump, a file (in the
+// page's own storage) is read at once.
+bool DocumentRemoteSettings::StartFetch() {
+    if (IsHttpUrl(source_)) {
+        task_ = HttpTask::Start(UrlRequest());
+    } else {
+        outcome_ = Read();
+    }
+    return true;
+}
+
+bool DocumentRemoteSettings::FetchFinished(bool) {
+    if (!task_) return true;
+    if (!task_->Done()) return false;
+    outcome_ = Answered(task_->response());
+    task_.reset();
+    return true;
+}
+
+#else
+
+bool DocumentRemoteSettings::StartFetch() {
     if (worker_.joinable()) worker_.join();  // the previous one is finished; joining is immediate
     finished_.store(false);
     try {
@@ -102,14 +137,18 @@ void DocumentRemoteSettings::FetchAsync(std::chrono::seconds cacheExpiration,
         });
     } catch (const std::exception& error) {
         engine::Debug::LogError("{}: cannot start the remote settings fetch: {}", source_, error.what());
-        info_.lastFetchStatus = LastFetchStatus::kFailure;
-        info_.lastFetchFailureReason = FetchFailureReason::kError;
-        finish(FetchTaskState::kFaulted, std::move(done));
-        return;
+        return false;
     }
-    running_ = true;
-    if (done) fetchDone_.push_back(std::move(done));
+    return true;
 }
+
+bool DocumentRemoteSettings::FetchFinished(bool wait) {
+    if (!wait && !finished_.load(std::memory_order_acquire)) return false;
+    worker_.join();  // headless this is the wait, bounded by the transfer's own time-outs
+    return true;
+}
+
+#endif
 
 DocumentRemoteSettings::Outcome DocumentRemoteSettings::Read() const {
     try {
@@ -149,23 +188,24 @@ DocumentRemoteSettings::Outcome DocumentRemoteSettings::ReadFile() const {
         outcome.problems.push_back(fmt::format("{}: cannot read remote settings", source_));
         return outcome;
     }
-    RemoteDocument document = ParseRemoteDocument(text, source_);
-    if (!document.refused) {
-        outcome.kind = Outcome::Kind::kSuccess;
-        outcome.values = std::move(document.values);
-    }
-    outcome.problems = std::move(document.problems);
-    return outcome;
+    return Parsed(text);
 }
 
-DocumentRemoteSettings::Outcome DocumentRemoteSettings::ReadUrl() const {
-    Outcome outcome;
+HttpRequest DocumentRemoteSettings::UrlRequest() const {
     HttpRequest request;
     request.url = source_;
     request.connectTimeout = options_.connectTimeout;
     request.totalTimeout = options_.totalTimeout;
     request.maxBytes = kMaxRemoteDocumentBytes;
-    HttpResponse response = HttpTransfer(request, &cancel_);
+    return request;
+}
+
+DocumentRemoteSettings::Outcome DocumentRemoteSettings::ReadUrl() const {
+    return Answered(HttpTransfer(UrlRequest(), &cancel_));
+}
+
+DocumentRemoteSettings::Outcome DocumentRemoteSettings::Answered(const HttpResponse& response) const {
+    Outcome outcome;
     if (!response.transferred) {
         outcome.problems.push_back(response.error);
         return outcome;
@@ -180,7 +220,12 @@ DocumentRemoteSettings::Outcome DocumentRemoteSettings::ReadUrl() const {
             fmt::format("{}: remote settings answered HTTP {}", source_, response.status));
         return outcome;
     }
-    RemoteDocument document = ParseRemoteDocument(response.body, source_);
+    return Parsed(response.body);
+}
+
+DocumentRemoteSettings::Outcome DocumentRemoteSettings::Parsed(const std::string& text) const {
+    Outcome outcome;
+    RemoteDocument document = ParseRemoteDocument(text, source_);
     if (!document.refused) {
         outcome.kind = Outcome::Kind::kSuccess;
         outcome.values = std::move(document.values);
@@ -193,8 +238,7 @@ void DocumentRemoteSettings::Pump(const PumpContext& context) {
     // Work that callbacks start now waits for the next pump.
     std::vector<std::function<void()>> calls;
     calls.swap(queued_);
-    if (running_ && (context.deterministic || finished_.load(std::memory_order_acquire))) {
-        worker_.join();  // headless this is the wait, bounded by the transfer's own time-outs
+    if (running_ && FetchFinished(context.deterministic)) {
         FetchTaskState state = Deliver();
         for (auto& done : fetchDone_) {
             calls.push_back([done = std::move(done), state] { done(state); });

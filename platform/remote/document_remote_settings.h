@@ -4,20 +4,23 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/core/service_loop.h"
+#include "platform/net/http_task.h"
 #include "platform/remote/remote_document.h"
 #include "platform/remote/remote_settings.h"
 
 namespace platform {
 
-// Remote settings read from one source, a file path or an http(s) URL, on a worker thread. Results and
-// callbacks reach the game only from Pump: headless at the first pump after the call (waiting for the
-// worker, whose time-outs bound the wait), in a window once the worker is done (never waiting).
+// Remote settings read from one source, a file path or an http(s) URL, on a worker thread (in the
+// browser: a URL through the page's fetch, a file at once). Results and callbacks reach the game only
+// from Pump: headless at the first pump after the call (waiting for the worker, whose time-outs bound
+// the wait), in a window once the worker is done (never waiting).
 class DocumentRemoteSettings : public RemoteSettings, public PumpedService {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -58,9 +61,17 @@ private:
     };
 
     std::chrono::system_clock::time_point Now() const;
+    // Starts reading the source (false, logged, when that is impossible); FetchFinished says whether
+    // outcome_ is ready, waiting for it when `wait` is set and there is a worker to wait for.
+    bool StartFetch();
+    bool FetchFinished(bool wait);
     Outcome Read() const;
     Outcome ReadFile() const;
     Outcome ReadUrl() const;
+    HttpRequest UrlRequest() const;
+    // The outcome of an answer from the URL, and of a document's text.
+    Outcome Answered(const HttpResponse& response) const;
+    Outcome Parsed(const std::string& text) const;
     // Applies and logs the finished worker's outcome.
     FetchTaskState Deliver();
     void StopWorker();
@@ -78,8 +89,9 @@ private:
     // Run at the next pump, whatever the mode.
     std::vector<std::function<void()>> queued_;
 
-    // The running fetch, if any.
+    // The running fetch, if any: a worker natively, the page's fetch of a URL in the browser.
     std::thread worker_;
+    std::unique_ptr<HttpTask> task_;
     bool running_ = false;
     std::vector<std::function<void(FetchTaskState)>> fetchDone_;
     std::atomic<bool> cancel_{false};

@@ -1,5 +1,6 @@
-// Plays level 1 of the browser build in headless Chromium on a phone-sized touch screen, then checks
-// the page copes with blocked saves, a failed download and a browser without WebGL 2.
+// Plays level 1 of the browser build in headless Chromium on a phone-sized touch screen, with remote
+// settings and an event collector named in settings.json, then checks the page copes with blocked saves,
+// a failed download and a browser without WebGL 2.
 //   node tests/web/play-level.mjs [--build build/web] [--out build/web-test] [--start-limit 5] [--scale 2]
 import {mkdir} from 'node:fs/promises';
 import {dirname, join, resolve} from 'node:path';
@@ -8,6 +9,7 @@ import {parseArgs} from 'node:util';
 
 import {ConsoleLog, Failure, findChromium, launchChromium, startServer} from './harness.mjs';
 import {screenshotNotBlank, startFrameClock, stopFrameClock, swipeAround} from './page-probes.mjs';
+import {checkServices, routeServices} from './page-services.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const {values: options} = parseArgs({
@@ -71,6 +73,7 @@ async function playUntilWon(page, log, cdp) {
 async function playLevel(browser, url) {
     const {context, page, log} = await openGame(browser);
     const cdp = await context.newCDPSession(page);
+    const services = await routeServices(page, url);
     const navigated = Date.now();
     await page.goto(url);
     await log.waitFor(START, {what: 'the start screen'});
@@ -82,6 +85,7 @@ async function playLevel(browser, url) {
     await screenshotNotBlank(page, options.out, 'start-screen');
 
     const {attempt, fps} = await playUntilWon(page, log, cdp);
+    const uploads = checkServices(services);
     // The save is written asynchronously after the result line; give it a moment before reloading.
     await new Promise((r) => setTimeout(r, 1000));
     const reloaded = log.mark;
@@ -96,20 +100,27 @@ async function playLevel(browser, url) {
     if (fps.fps < MIN_FPS)
         throw new Failure(`${fps.fps.toFixed(0)} fps median while playing, under ${MIN_FPS}`);
     await context.close();
-    return {startSeconds, fps, counter, attempt};
+    return {startSeconds, fps, counter, attempt, uploads};
 }
 
+// Also a settings.json that is not JSON, which must be named in the log and not stop the start.
 async function savesBlocked(browser, url) {
     const {context, page, log} = await openGame(
         browser,
-        (context) => context.addInitScript(() => {
-            IDBFactory.prototype.open = () => {
-                throw new DOMException('IndexedDB is blocked', 'SecurityError');
-            };
-        }),
+        async (context) => {
+            await context.addInitScript(() => {
+                IDBFactory.prototype.open = () => {
+                    throw new DOMException('IndexedDB is blocked', 'SecurityError');
+                };
+            });
+            await context.route('**/settings.json', (route) => route.fulfill({body: '{"remote_url": '}));
+        },
     );
     await page.goto(url);
     await log.waitFor(START, {what: 'the start screen with IndexedDB blocked'});
+    await log.waitFor(
+        /settings\.json: service settings are not valid JSON; ignored$/,
+        {seconds: 1, what: 'the error about a settings.json that is not JSON'});
     await log.waitFor(/^web: saves kept in memory$/, {seconds: 1, what: '"web: saves kept in memory"'});
     await page.locator('#notice').waitFor({state: 'visible', timeout: 5000}).catch(() => {
         throw new Failure('no notice is shown when IndexedDB is blocked');
@@ -174,12 +185,14 @@ async function main() {
         for (const file of ['epoch-dash.data', 'epoch-dash.wasm'])
             await downloadFails(browser, server.url, file);
         await noWebGL2(browser, server.url);
-        const {startSeconds, fps, attempt, counter} = result;
+        const {startSeconds, fps, attempt, counter, uploads} = result;
         const won = attempt > 1 ? `won on try ${attempt}` : 'won';
         const slow = Math.round(fps.slowShare * 100);
         console.log(
             `web test: start screen ${startSeconds.toFixed(1)} s, ${fps.fps.toFixed(0)} fps median, ` +
-            `${slow} % slow frames, level 1 ${won}, counter ${counter} after reload`);
+            `${slow} % slow frames, level 1 ${won}, counter ${counter} after reload, ` +
+            `remote settings fetched ${uploads.remoteFetches}x, ${uploads.events} events in ${
+                uploads.posts} uploads`);
     } finally {
         clearTimeout(deadline);
         if (browser) await browser.close().catch(() => {});

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "common/http_test_server.h"
+#include "platform/net/http_task.h"
 
 namespace platform {
 namespace {
@@ -197,6 +199,84 @@ TEST(HttpClientTest, RefusedConnectionNamesTheUrl) {
     HttpResponse response = HttpTransfer(Get(url));
     EXPECT_FALSE(response.transferred);
     EXPECT_EQ(response.error, url + ": Couldn't connect to server");
+}
+
+// Polls as the frame would; false if the task is still running after `limit`.
+bool PollUntilDone(const HttpTask& task, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!task.Done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+TEST(HttpTaskTest, RunsInTheBackgroundAndHandsOverTheAnswer) {
+    HttpTestServer server([](const Request& request) {
+        Answer answer{.status = request.method == "POST" ? 429 : 200, .body = request.method + request.body};
+        if (request.method == "POST") answer.headers.emplace_back("Retry-After", "30");
+        return answer;
+    });
+    std::unique_ptr<HttpTask> get = HttpTask::Start(Get(server.url("/remote.json")));
+    HttpRequest post = Get(server.url("/ingest"));
+    post.method = "POST";
+    post.contentType = "application/x-ndjson";
+    post.body = "{\"seq\":1}\n";
+    std::unique_ptr<HttpTask> throttled = HttpTask::Start(post);
+
+    ASSERT_TRUE(PollUntilDone(*get, 3000ms));
+    EXPECT_TRUE(get->response().Ok());
+    EXPECT_EQ(get->response().body, "GET");
+    ASSERT_TRUE(PollUntilDone(*throttled, 3000ms));
+    EXPECT_TRUE(throttled->response().transferred);
+    EXPECT_EQ(throttled->response().status, 429);
+    EXPECT_EQ(throttled->response().body, "POST{\"seq\":1}\n");
+    EXPECT_EQ(throttled->response().retryAfter, 30s);
+}
+
+TEST(HttpTaskTest, RefusedRequestsAreDoneAtOnceNamingTheUrl) {
+    struct Case {
+        HttpRequest request;
+        const char* error;
+    };
+    HttpRequest put = Get("http://127.0.0.1:1/x");
+    put.method = "PUT";
+    // Relative to the page means nothing outside the browser.
+    HttpRequest relative = Get("settings.json");
+    relative.relativeToPage = true;
+    const Case cases[] = {
+        {Get("ftp://127.0.0.1/x"), "ftp://127.0.0.1/x: not an http or https URL"},
+        {relative, "settings.json: not an http or https URL"},
+        {put, "http://127.0.0.1:1/x: unsupported method PUT"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<HttpTask> task = HttpTask::Start(c.request);
+        ASSERT_TRUE(PollUntilDone(*task, 1000ms)) << c.error;
+        EXPECT_FALSE(task->response().transferred);
+        EXPECT_EQ(task->response().error, c.error);
+    }
+}
+
+TEST(HttpTaskTest, StalledServerEndsAtTheTotalTimeout) {
+    HttpTestServer server([](const Request&) { return Answer{.stall = HttpTestServer::kForever}; });
+    HttpRequest request = Get(server.url("/stall"));
+    request.totalTimeout = 300ms;
+    std::unique_ptr<HttpTask> task = HttpTask::Start(request);
+    EXPECT_FALSE(task->Done());
+    ASSERT_TRUE(PollUntilDone(*task, 1500ms));
+    EXPECT_FALSE(task->response().transferred);
+    EXPECT_EQ(task->response().error, server.url("/stall") + ": Timeout was reached");
+}
+
+TEST(HttpTaskTest, DestroyingCancelsATransferUnderWayPromptly) {
+    HttpTestServer server([](const Request&) { return Answer{.stall = HttpTestServer::kForever}; });
+    HttpRequest request = Get(server.url("/stall"));
+    request.totalTimeout = 10000ms;
+    std::unique_ptr<HttpTask> task = HttpTask::Start(request);
+    ASSERT_TRUE(server.WaitForRequests(1, 1000ms));
+    const auto start = std::chrono::steady_clock::now();
+    task.reset();
+    EXPECT_LT(Since(start), 300ms);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -91,7 +92,11 @@ void FetchSettingsThenStart() {
 int main(int argc, char** argv) {
     app::Options& options = PageOptions();
     if (auto exitCode = app::ParseOptions(argc, argv, options)) return *exitCode;
-    engine::BrowserStorage::Open(engine::DataFolder::Resolve(options.dataDir), FetchSettingsThenStart, [] {
+    const auto start = [](const std::filesystem::path& folder) {
+        PageOptions().dataDir = folder;
+        FetchSettingsThenStart();
+    };
+    engine::BrowserStorage::Open(engine::DataFolder::Resolve(options.dataDir), start, [] {
         Say("saves kept in memory");
         ShowNotice("Saving is blocked in this browser: progress lasts until the tab closes.");
     });

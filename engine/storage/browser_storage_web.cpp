@@ -1,5 +1,7 @@
 #include <emscripten/emscripten.h>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/debug.h"
@@ -10,7 +12,8 @@ namespace engine::BrowserStorage {
 namespace {
 
 struct State {
-    std::function<void()> ready;
+    std::function<void(const std::filesystem::path&)> ready;
+    std::filesystem::path folder;
     std::function<void()> keptInMemory;
     bool persistent = false;
     bool toldInMemory = false;
@@ -52,7 +55,11 @@ EM_JS(void, MountAndLoad, (const char* path), {
         answered = true;
         Module.epochStorageReport(_epoch_storage_loaded, error);
     };
-    setTimeout(function() { finish(new Error("IndexedDB did not answer")); }, 4000);
+    setTimeout(function() {
+        if (answered) return;
+        answered = true;
+        Module.epochStorageReport(_epoch_storage_unanswered, new Error("IndexedDB did not answer"));
+    }, 4000);
     try {
         FS.mkdirTree(folder);
         FS.mount(IDBFS, {}, folder);
@@ -86,10 +93,11 @@ void StartCopy() {
 
 }  // namespace
 
-void Open(const std::filesystem::path& folder, std::function<void()> ready,
+void Open(const std::filesystem::path& folder, std::function<void(const std::filesystem::path&)> ready,
           std::function<void()> keptInMemory) {
     State& state = Current();
     state.ready = std::move(ready);
+    state.folder = folder;
     state.keptInMemory = std::move(keptInMemory);
     MountAndLoad(folder.c_str());
 }
@@ -115,7 +123,17 @@ EMSCRIPTEN_KEEPALIVE void epoch_storage_loaded(int ok, const char* why) {
     } else {
         engine::Debug::Write(spdlog::level::debug, "Storage: saves read back from IndexedDB");
     }
-    if (state.ready) std::exchange(state.ready, nullptr)();
+    if (state.ready) std::exchange(state.ready, nullptr)(state.folder);
+}
+
+EMSCRIPTEN_KEEPALIVE void epoch_storage_unanswered(int, const char* why) {
+    using namespace engine::BrowserStorage;
+    State& state = Current();
+    KeptInMemory(why);
+    state.folder += "-unsaved";
+    std::error_code error;
+    std::filesystem::create_directories(state.folder, error);
+    if (state.ready) std::exchange(state.ready, nullptr)(state.folder);
 }
 
 EMSCRIPTEN_KEEPALIVE void epoch_storage_copied(int ok, const char* why) {

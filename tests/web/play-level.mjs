@@ -103,21 +103,24 @@ async function playLevel(browser, url) {
     return {startSeconds, fps, counter, attempt, uploads};
 }
 
-// Also a settings.json that is not JSON, which must be named in the log and not stop the start.
-async function savesBlocked(browser, url) {
+// IndexedDB refused at once (private modes) or never answering: the game starts either way, with its
+// saves in memory. Also a settings.json that is not JSON, which must be named in the log and not stop
+// the start.
+async function savesBlocked(browser, url, silent) {
     const {context, page, log} = await openGame(
         browser,
         async (context) => {
-            await context.addInitScript(() => {
+            await context.addInitScript((never) => {
                 IDBFactory.prototype.open = () => {
+                    if (never) return {};
                     throw new DOMException('IndexedDB is blocked', 'SecurityError');
                 };
-            });
+            }, silent);
             await context.route('**/settings.json', (route) => route.fulfill({body: '{"remote_url": '}));
         },
     );
     await page.goto(url);
-    await log.waitFor(START, {what: 'the start screen with IndexedDB blocked'});
+    await log.waitFor(START, {what: `the start screen with IndexedDB ${silent ? 'silent' : 'blocked'}`});
     await log.waitFor(
         /settings\.json: service settings are not valid JSON; ignored$/,
         {seconds: 1, what: 'the error about a settings.json that is not JSON'});
@@ -181,7 +184,7 @@ async function main() {
     try {
         browser = await launchChromium(findChromium());
         const result = await playLevel(browser, server.url);
-        await savesBlocked(browser, server.url);
+        for (const silent of [false, true]) await savesBlocked(browser, server.url, silent);
         for (const file of ['epoch-dash.data', 'epoch-dash.wasm'])
             await downloadFails(browser, server.url, file);
         await noWebGL2(browser, server.url);

@@ -259,7 +259,7 @@ bool StartInBrowser(const Options& options, const std::function<void(const std::
         std::optional<engine::StatsOverlay> overlay;
     };
     const auto dataDir = engine::DataFolder::Resolve(options.dataDir);
-    auto* play = new Play{SetUp(options, dataDir), nullptr, {}, {}, {}, {}};
+    std::unique_ptr<Play> play(new Play{SetUp(options, dataDir), nullptr, {}, {}, {}, {}});
     auto window = engine::Window::Open();
     auto backend = window ? window.value->CreateRenderBackend() : nullptr;
     if (!backend) {
@@ -276,10 +276,11 @@ bool StartInBrowser(const Options& options, const std::function<void(const std::
     engine::GameObject& holder = engine::GameObject::Create("PlayReport");
     holder.AddComponent<content::PlayReport>().say = say;
     engine::DontDestroyOnLoad(holder);
-    play->window->RunLoop([play](float delta) {
-        play->overlay->SetShown(play->window->statsOverlay());
-        play->overlay->AddFrame(delta, play->runtime->render.stats());
-        return play->session->Frame(delta);
+    Play* page = play.release();
+    page->window->RunLoop([page](float delta) {
+        page->overlay->SetShown(page->window->statsOverlay());
+        page->overlay->AddFrame(delta, page->runtime->render.stats());
+        return page->session->Frame(delta);
     });
     return true;
 }

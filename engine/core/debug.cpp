@@ -21,8 +21,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLoggerName = "epoch-dash";
 constexpr const char* kPattern = "[%Y-%m-%d %H:%M:%S.%e] [%^%l%$] %v";
+#if !defined(__EMSCRIPTEN__)
 // Bounds what a crash can lose of info-level lines; warnings and errors are flushed at once.
 constexpr std::chrono::seconds kFlushInterval{2};
+#endif
 
 struct LevelName {
     std::string_view name;
@@ -60,8 +62,7 @@ void Debug::Init(const fs::path& logFile, spdlog::level::level_enum level) {
     // thread to flush one.
     (void)logFile;
     spdlog::set_default_logger(MakeLogger({std::make_shared<spdlog::sinks::stdout_sink_mt>()}, level));
-    return;
-#endif
+#else
     std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
     std::string fileProblem;
     std::error_code error;
@@ -77,6 +78,7 @@ void Debug::Init(const fs::path& logFile, spdlog::level::level_enum level) {
         spdlog::warn("Debug: cannot open the log file {}; logging to the console only ({})", logFile.string(),
                      fileProblem);
     }
+#endif
 }
 
 bool Debug::SetLevel(std::string_view name) {
